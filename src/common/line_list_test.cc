@@ -1,0 +1,153 @@
+#include "common/line_list.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "testing/test_util.h"
+
+namespace navro {
+namespace {
+
+LineList Make(const std::vector<std::string>& lines) {
+  LineList list;
+  for (const auto& l : lines) list.Add(l);
+  return list;
+}
+
+std::vector<std::string> Lines(const LineList& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.Count(); ++i) out.push_back(list.Get(i));
+  return out;
+}
+
+using V = std::vector<std::string>;
+
+TEST(LineListTest, LoadEndsLinesAtCrLfCrOrLfAndStopsAtCtrlZ) {
+  struct Case {
+    const char* name;
+    std::string text;
+    V expected;
+  } cases[] = {
+      {"empty", "", {}},
+      {"crlf", "a\r\nb\r\n", {"a", "b"}},
+      {"lone cr", "a\rb\r", {"a", "b"}},
+      {"lone lf", "a\nb", {"a", "b"}},
+      {"mixed", "a\r\n\rb\n\nc", {"a", "", "b", "", "c"}},
+      {"lf cr is two breaks", "a\n\rb", {"a", "", "b"}},
+      {"ctrl-z ends", "a\r\nb\x1a" "c\r\nd\r\n", {"a", "b"}},
+      {"ctrl-z first", "\x1a" "abc", {}},
+      {"blank lines kept", "\r\n\r\n", {"", ""}},
+  };
+  for (const Case& c : cases) {
+    LineList list;
+    list.SetText(c.text);
+    EXPECT_EQ(Lines(list), c.expected) << c.name;
+  }
+}
+
+TEST(LineListTest, KeepsLongLinesWholeThroughSaveAndLoad) {
+  testing::ScopedTempDir dir;
+  std::string long_line(100000, 'x');
+  LineList list = Make({"short", long_line, ""});
+  list.SaveToFile(dir.File("t.txt"));
+  std::string expected = "short\r\n";
+  expected.append(long_line).append("\r\n\r\n");
+  EXPECT_EQ(testing::ReadFile(dir.File("t.txt")), expected);
+  LineList back;
+  back.LoadFromFile(dir.File("t.txt"));
+  EXPECT_EQ(Lines(back), Lines(list));
+}
+
+TEST(LineListTest, InsertAndDeleteAtTheEndsAndInTheMiddle) {
+  LineList list = Make({"b", "c"});
+  list.Insert(0, "a");
+  list.Insert(3, "e");
+  list.Insert(3, "d");
+  EXPECT_EQ(Lines(list), (V{"a", "b", "c", "d", "e"}));
+  list.Delete(4);
+  list.Delete(0);
+  list.Delete(1);
+  EXPECT_EQ(Lines(list), (V{"b", "d"}));
+  list.Put(1, "D");
+  EXPECT_EQ(list.Get(1), "D");
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(LineListTest, ManyEditsAtOneIndexKeepOrder) {
+  LineList list;
+  for (int i = 0; i < 1000; ++i) list.Add(std::to_string(i));
+  for (int i = 0; i < 500; ++i) list.Delete(250);
+  EXPECT_EQ(list.Count(), 500);
+  EXPECT_EQ(list.Get(249), "249");
+  EXPECT_EQ(list.Get(250), "750");
+  for (int i = 0; i < 3; ++i) list.Insert(10, std::string(1, 'x').append(std::to_string(i)));
+  EXPECT_EQ(list.Get(10), "x2");
+  EXPECT_EQ(list.Get(12), "x0");
+  EXPECT_EQ(list.Get(13), "10");
+  EXPECT_EQ(list.Get(list.Count() - 1), "999");
+}
+
+TEST(LineListTest, FindComparesWholeLinesIgnoringAsciiCase) {
+  LineList list = Make({"  end;", "  END", "  end", "\xe9"});
+  EXPECT_EQ(list.Find("  end"), 1);
+  EXPECT_EQ(list.Find("  End;"), 0);
+  EXPECT_EQ(list.Find("end"), -1);
+  EXPECT_EQ(list.Find("\xc9"), -1);  // only a to z fold
+  EXPECT_EQ(list.Find(""), -1);
+}
+
+TEST(LineListTest, MoveTakesTheLineOutAndInsertsItAfterTheRemoval) {
+  struct Case {
+    int from, to;
+    V expected;
+  } cases[] = {
+      {0, 3, {"b", "c", "d", "a"}},
+      {3, 0, {"d", "a", "b", "c"}},
+      {1, 2, {"a", "c", "b", "d"}},
+      {2, 2, {"a", "b", "c", "d"}},
+  };
+  for (const Case& c : cases) {
+    LineList list = Make({"a", "b", "c", "d"});
+    list.Move(c.from, c.to);
+    EXPECT_EQ(Lines(list), c.expected) << c.from << "->" << c.to;
+  }
+}
+
+TEST(LineListTest, EveryIndexOutsideTheListIsAListError) {
+  LineList list = Make({"a", "b"});
+  auto expect_error = [](auto&& op) {
+    try {
+      op();
+      ADD_FAILURE() << "no error";
+    } catch (const EListError& e) {
+      EXPECT_STREQ(e.what(), "List index out of bounds");
+    }
+  };
+  expect_error([&] { list.Get(2); });
+  expect_error([&] { list.Get(-1); });
+  expect_error([&] { list.Put(2, "x"); });
+  expect_error([&] { list.Delete(2); });
+  expect_error([&] { list.Delete(-1); });
+  expect_error([&] { list.Insert(3, "x"); });
+  expect_error([&] { list.Insert(-1, "x"); });
+  expect_error([&] { list.Move(-1, 0); });
+  expect_error([&] { list.Move(0, 2); });
+  EXPECT_EQ(Lines(list), (V{"a", "b"}));
+  LineList empty;
+  expect_error([&] { empty.Get(0); });
+}
+
+TEST(LineListTest, FileErrorsAreThoseOfTheFileStream) {
+  testing::ScopedTempDir dir;
+  LineList list;
+  EXPECT_THROW(list.LoadFromFile(dir.File("missing")), EFOpenError);
+  EXPECT_THROW(list.SaveToFile(dir.File("no/dir/x")), EFCreateError);
+  list.Add("x");
+  EXPECT_THROW(list.SaveToFile("/dev/full"), EWriteError);
+}
+
+}  // namespace
+}  // namespace navro

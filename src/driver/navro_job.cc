@@ -1,0 +1,71 @@
+#include "driver/navro_job.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "common/short_string.h"
+#include "formconv/component_extraction.h"
+#include "platform/exceptions.h"
+#include "platform/format.h"
+#include "platform/message_box.h"
+#include "unitconv/unit_rewriter.h"
+
+namespace navro {
+
+void TNAVRO::ConvertForm() { ::navro::ConvertForm(*this); }
+
+void TNAVRO::ConvertUnit() { ::navro::ConvertUnit(*this); }
+
+namespace {
+
+std::string HexAddress(const void* address) {
+  static const char kHex[] = "0123456789ABCDEF";
+  auto value = reinterpret_cast<uintptr_t>(address);
+  std::string out(sizeof(value) * 2, '0');
+  for (size_t i = out.size(); i > 0; --i, value >>= 4) out[i - 1] = kHex[value & 15];
+  return out;
+}
+
+void ShowUnhandled(const std::string& class_name, const std::string& module_name,
+                   const void* address, const std::string& message) {
+  ShowMessageBox(UnhandledExceptionText(class_name, module_name, address, message),
+                 "Application Error", kMbSystemModal | kMbIconError, LineBreak::kLineFeed);
+}
+
+}  // namespace
+
+std::string UnhandledExceptionText(const std::string& class_name, const std::string& module_name,
+                                   const void* address, const std::string& message) {
+  const char* stop = (!message.empty() && message.back() != '.') ? "." : "";
+  return Format("Exception %s in\nmodule %s at %s.\n%s%s\n",
+                {Cap(class_name, 31), module_name, HexAddress(address), message, stop});
+}
+
+int RunNavro(const std::vector<std::string>& args, const std::string& module_name) {
+  try {
+    auto job = std::make_unique<TNAVRO>();
+    auto arg = [&args](size_t n) { return n <= args.size() ? args[n - 1] : std::string(); };
+    job->SourceUnit = arg(1);
+    job->TargetUnit = arg(2);
+    job->PaletteTab = Cap(arg(3));
+    try {
+      job->CheckParams();
+      job->ConvertForm();
+      job->ConvertUnit();
+    } catch (const EAbort&) {
+      return kExitReported;
+    }
+    return kExitGood;
+  } catch (const Exception& e) {
+    ShowUnhandled(e.ClassName(), module_name, e.Address(), e.what());
+  } catch (const std::bad_alloc&) {
+    ShowUnhandled("EOutOfMemory", module_name, nullptr, "Out of memory");
+  } catch (const std::exception& e) {
+    ShowUnhandled("Exception", module_name, nullptr, e.what());
+  }
+  return kExitFailure;
+}
+
+}  // namespace navro

@@ -1,0 +1,25 @@
+// The form-conversion stage: the form file becomes form text, the text is
+// edited so that the form's first component is its root, and the edited text
+// becomes the component's resource file.
+#ifndef FORMCONV_COMPONENT_EXTRACTION_H_
+#define FORMCONV_COMPONENT_EXTRACTION_H_
+
+#include <string>
+#include <string_view>
+
+#include "common/conversion_job.h"
+
+namespace navro {
+
+// Reads job.SourceUnit's ".dfm", writes job.TargetUnit's ".res" (using the file
+// job.TargetUnit as scratch space, deleted on every way out) and fills
+// FormClass, ComponentClass, AncestorClass and IsControl. Reports and aborts
+// when the form holds no component; lets every other failure pass.
+void ConvertForm(JobFields& job);
+
+// `s` without the characters of codes 0 to 32 at its start and end.
+std::string TrimBlanks(std::string_view s);
+
+}  // namespace navro
+
+#endif  // FORMCONV_COMPONENT_EXTRACTION_H_

@@ -1,0 +1,45 @@
+#include "platform/file_stream.h"
+
+#include "platform/exceptions.h"
+#include "platform/file_system.h"
+#include "platform/format.h"
+
+namespace navro {
+
+FileStream::FileStream(const std::string& file_name, uint16_t mode) {
+  if (mode == kCreate) {
+    handle_ = os::CreateForWriting(file_name);
+    if (handle_ < 0) throw EFCreateError(Format("Cannot create file %s", {file_name}));
+  } else {
+    handle_ = os::OpenForReading(file_name);
+    if (handle_ < 0) throw EFOpenError(Format("Cannot open file %s", {file_name}));
+  }
+}
+
+FileStream::~FileStream() { os::Close(handle_); }
+
+size_t FileStream::Read(void* buffer, size_t count) {
+  char* out = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    int64_t got = os::ReadSome(handle_, out + done, count - done);
+    if (got < 0) throw EReadError("Stream read error");
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+void FileStream::Write(const void* buffer, size_t count) {
+  const char* in = static_cast<const char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    int64_t put = os::WriteSome(handle_, in + done, count - done);
+    if (put <= 0) throw EWriteError("Stream write error");
+    done += static_cast<size_t>(put);
+  }
+}
+
+int64_t FileStream::Size() const { return os::FileSize(handle_); }
+
+}  // namespace navro

@@ -1,0 +1,36 @@
+// A stream on a named file, opened in one of two modes: read an existing file,
+// or create (or empty) a file for writing.
+#ifndef PLATFORM_FILE_STREAM_H_
+#define PLATFORM_FILE_STREAM_H_
+
+#include <cstdint>
+#include <string>
+
+#include "platform/stream.h"
+
+namespace navro {
+
+class FileStream : public Stream {
+ public:
+  static constexpr uint16_t kOpenRead = 0;     // existing file, read only
+  static constexpr uint16_t kCreate = 0xFFFF;  // create or cut to length 0, write
+
+  // Throws EFOpenError "Cannot open file %s" (kOpenRead) or EFCreateError
+  // "Cannot create file %s" (kCreate). The stream stands at the file's start.
+  FileStream(const std::string& file_name, uint16_t mode);
+  ~FileStream() override;
+
+  size_t Read(void* buffer, size_t count) override;
+  void Write(const void* buffer, size_t count) override;
+  using Stream::Write;
+
+  // Size of the file in bytes, or -1 when the system cannot tell (a pipe).
+  int64_t Size() const;
+
+ private:
+  int handle_;
+};
+
+}  // namespace navro
+
+#endif  // PLATFORM_FILE_STREAM_H_

@@ -1,0 +1,44 @@
+// File names and the file system: the extension rule, existence, deletion and
+// identity of files, and the raw handles under FileStream. The system calls
+// live in one source file per system (file_system_posix.cc, ...).
+#ifndef PLATFORM_FILE_SYSTEM_H_
+#define PLATFORM_FILE_SYSTEM_H_
+
+#include <cstdint>
+#include <string>
+
+namespace navro {
+
+// Gives `name` the extension `ext` (written as passed, ".pas"): scans from the
+// end for the first ".", ":", "\" or "/"; a "." found there starts the old
+// extension, which is replaced; otherwise `ext` is appended.
+std::string ChangeFileExt(const std::string& name, const std::string& ext);
+
+// The part of `name` after its last "/", "\" or ":" (the whole name when it
+// holds none of them).
+std::string ExtractFileName(const std::string& name);
+
+// True when `name` is an existing ordinary file, after following symbolic
+// links; directories and other special files are not files.
+bool FileExists(const std::string& name);
+
+// Deletes the file; returns false when it could not (a missing file included).
+bool DeleteFile(const std::string& name);
+
+// True when both names exist and denote the very same file (same device and
+// file number), however they are spelled.
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// Raw file handles for FileStream. Negative results mean failure.
+namespace os {
+int OpenForReading(const std::string& name);
+int CreateForWriting(const std::string& name);
+int64_t ReadSome(int handle, void* buffer, size_t count);
+int64_t WriteSome(int handle, const void* buffer, size_t count);
+int64_t FileSize(int handle);
+void Close(int handle);
+}  // namespace os
+
+}  // namespace navro
+
+#endif  // PLATFORM_FILE_SYSTEM_H_

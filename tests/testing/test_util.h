@@ -1,0 +1,57 @@
+// Shared test helpers: temporary folders, whole-file reads and writes, and
+// running the real navro executable with standard input and a working folder.
+#ifndef TESTS_TESTING_TEST_UTIL_H_
+#define TESTS_TESTING_TEST_UTIL_H_
+
+#include <string>
+#include <vector>
+
+namespace navro::testing {
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes.
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // path() + "/" + name.
+  std::string File(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);  // throws std::runtime_error
+void WriteFile(const std::string& path, const std::string& bytes);
+bool PathExists(const std::string& path);  // anything, links included
+// Names of the entries of a folder, sorted.
+std::vector<std::string> ListDir(const std::string& path);
+
+struct RunResult {
+  int exit_code = -1;  // -1 when the process died from a signal
+  std::string out;
+  std::string err;
+};
+
+// Runs the navro executable with `args` in folder `cwd`, feeding `input` on
+// standard input (standard input is /dev/null when `input` is empty and
+// `stdin_null` is true).
+RunResult RunNavroExe(const std::vector<std::string>& args, const std::string& cwd,
+                      const std::string& input = "");
+
+// The built navro executable.
+std::string NavroExe();
+// tests/fixtures in the source tree.
+std::string FixturesDir();
+// The folder of real form units; empty when it is absent.
+std::string CorpusDir();
+// The examples folder of the source tree.
+std::string ExamplesDir();
+
+}  // namespace navro::testing
+
+#endif  // TESTS_TESTING_TEST_UTIL_H_
