@@ -80,6 +80,9 @@ int LineList::Find(std::string_view key) const {
 
 void LineList::Move(int from, int to) {
   if (from == to) return;
+  // Both indices are checked before the line is taken out, so that a refused
+  // move loses nothing.
+  CheckIndex(to, Count());
   std::string line = Get(from);
   Delete(from);
   Insert(to, std::move(line));
