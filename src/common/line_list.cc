@@ -29,7 +29,11 @@ void LineList::Put(int index, std::string text) {
 }
 
 void LineList::MoveGapTo(size_t index) {
-  if (index < gap_start_) {
+  if (GapLength() == 0) {
+    // Nothing lies between the two halves (as after SetText); moving lines
+    // onto themselves would empty them.
+    gap_start_ = gap_end_ = index;
+  } else if (index < gap_start_) {
     // Lines [index, gap_start_) move behind the gap.
     std::move_backward(lines_.begin() + index, lines_.begin() + gap_start_,
                        lines_.begin() + gap_end_);

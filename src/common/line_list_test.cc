@@ -90,6 +90,16 @@ TEST(LineListTest, ManyEditsAtOneIndexKeepOrder) {
   EXPECT_EQ(list.Get(list.Count() - 1), "999");
 }
 
+TEST(LineListTest, EditsRightAfterLoadingKeepTheOtherLines) {
+  LineList list;
+  list.SetText("a\nb\nc\nd\n");
+  list.Delete(1);
+  EXPECT_EQ(Lines(list), (V{"a", "c", "d"}));
+  list.SetText("a\nb\nc\n");
+  list.Insert(1, "x");
+  EXPECT_EQ(Lines(list), (V{"a", "x", "b", "c"}));
+}
+
 TEST(LineListTest, FindComparesWholeLinesIgnoringAsciiCase) {
   LineList list = Make({"  end;", "  END", "  end", "\xe9"});
   EXPECT_EQ(list.Find("  end"), 1);
