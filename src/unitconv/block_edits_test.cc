@@ -115,8 +115,8 @@ TEST(BlockEditsTest, MoveMethodBodyMovesTheStatementsAndDeclarations) {
        {kHeading, "const", "  N = 2;", "  procedure Helper;", "  begin", "    Beep;", "  end;",
         "BEGIN", "  Helper;", "end;", "procedure X;"},
        {"procedure X;"},
-       Joined(CtorStart({"const", "  N = 2;", "  procedure Helper;", "  begin", "    Beep;",
-                         "  end;"}),
+       Joined(CtorStart(
+                  {"const", "  N = 2;", "  procedure Helper;", "  begin", "    Beep;", "  end;"}),
               {"  Helper;"})},
       {"no begin before end;: the line after the heading is skipped",
        {kHeading, "  asm", "  A;", "end;", ""},
@@ -137,9 +137,9 @@ TEST(BlockEditsTest, MoveMethodBodyMovesTheStatementsAndDeclarations) {
 
 TEST(BlockEditsTest, MoveMethodBodySearchesFromTheSectionStart) {
   JobFields job;
-  LineList lines = MakeLines({"    procedure FormDestroy(Sender: TObject);", "type",
-                              "procedure TForm1.FormDestroy(Sender: TObject);", "begin", "  A;",
-                              "end;", ""});
+  LineList lines =
+      MakeLines({"    procedure FormDestroy(Sender: TObject);", "type",
+                 "procedure TForm1.FormDestroy(Sender: TObject);", "begin", "  A;", "end;", ""});
   UnitEditor editor(lines, job);
   editor.set_section_start(1);
   LineList body;

@@ -24,8 +24,7 @@ int UnitEditor::FindLine(std::string_view key, int first, int last, unsigned fla
 }
 
 void UnitEditor::ReportMissingLine(std::string_view key) const {
-  ShowMsg(Format("Line \"%s\" not found in %s.", {UpperCase(key), job_.SourceUnit}),
-          kMbIconError);
+  ShowMsg(Format("Line \"%s\" not found in %s.", {UpperCase(key), job_.SourceUnit}), kMbIconError);
   // The form stage has already written the component's resource; without the
   // unit it is of no use, and the run should leave no target file behind.
   DeleteFile(ChangeFileExt(job_.TargetUnit, ".res"));

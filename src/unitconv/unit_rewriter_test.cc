@@ -1,0 +1,295 @@
+#include "unitconv/unit_rewriter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "testing/test_util.h"
+
+namespace navro {
+namespace {
+
+using testing::PathExists;
+using testing::ReadFile;
+using testing::ScopedTempDir;
+using testing::WriteFile;
+
+std::string WithoutCr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// `text` with the first occurrence of `from` replaced; fails the test when
+// there is none, so that a fixture edit cannot silently miss.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << "no \"" << from << "\" in the text";
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The worked example: unit1.pas (with LF line ends here, to keep the edits of
+// the cases readable) and the component unit it becomes.
+const std::string& ExampleUnit() {
+  static const std::string text = WithoutCr(ReadFile(testing::ExamplesDir() + "/unit1.pas"));
+  return text;
+}
+const std::string& ExampleComponentUnit() {
+  static const std::string text =
+      WithoutCr(ReadFile(testing::FixturesDir() + "/worked-example/panelx.pas"));
+  return text;
+}
+
+class UnitRewriterTest : public ::testing::Test {
+ protected:
+  UnitRewriterTest() {
+    job_.SourceUnit = dir_.File("unit1.pas");
+    job_.TargetUnit = dir_.File("panelx.pas");
+    job_.PaletteTab = "Samples";
+    job_.FormClass = "TForm1";
+    job_.ComponentClass = "TPanel1";
+    job_.AncestorClass = "TPanel";
+    job_.IsControl = true;
+    WriteFile(dir_.File("panelx.res"), "resource");
+  }
+
+  // Converts `source`; returns the component unit (CR LF checked and taken
+  // out) and keeps the summary box in summary_.
+  std::string Convert(const std::string& source) {
+    WriteFile(job_.SourceUnit, source);
+    ::testing::internal::CaptureStdout();
+    try {
+      ConvertUnit(job_);
+    } catch (...) {
+      ::testing::internal::GetCapturedStdout();
+      throw;
+    }
+    summary_ = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ReadFile(job_.SourceUnit), source);
+    std::string written = ReadFile(job_.TargetUnit);
+    EXPECT_EQ(WithCrLf(WithoutCr(written)), written) << "every line ends in CR LF";
+    return WithoutCr(written);
+  }
+
+  std::string Summary(const std::string& palette_line) const {
+    return "Navro V2.02: Information\nComponent unit created.\n\nSource file: " + job_.TargetUnit +
+           "\nResource file: " + dir_.File("panelx.res") + "\nComponent: " + job_.ComponentClass +
+           "\nAncestor: " + job_.AncestorClass + palette_line + "\n[OK]\n";
+  }
+
+  ScopedTempDir dir_;
+  JobFields job_;
+  std::string summary_;
+};
+
+TEST_F(UnitRewriterTest, WorkedExample) {
+  EXPECT_EQ(Convert(WithCrLf(ExampleUnit())), ExampleComponentUnit());
+  EXPECT_EQ(summary_, Summary("\nPalette: Samples"));
+  EXPECT_EQ(ReadFile(dir_.File("panelx.res")), "resource");
+}
+
+// Each case edits the worked example's source and job and states how the
+// expected component unit differs from the worked example's.
+TEST_F(UnitRewriterTest, EdgeCasesOfTheFormUnit) {
+  using Edit = std::function<std::string(std::string)>;
+  auto keep = [](std::string text) { return text; };
+  const std::string kCreate =
+      "procedure TForm1.FormCreate(Sender: TObject);\nbegin\n  Button1.Tag := 0;\nend;\n\n";
+  const std::string kDestroy =
+      "procedure TForm1.FormDestroy(Sender: TObject);\nbegin\n  Button1.Tag := -1;\nend;\n\n";
+  const std::string kDtorBody =
+      "destructor TPanel1.Destroy;\nbegin\n  Button1.Tag := -1;\n  inherited Destroy;\nend;\n\n";
+  struct Case {
+    const char* name;
+    Edit source;
+    std::function<void(JobFields&)> job;
+    Edit expected;
+  } cases[] = {
+      {"a comment above the heading becomes the heading",
+       [](std::string s) { return "{ This unit shows a panel }\n" + s; }, [](JobFields&) {},
+       [](std::string s) { return Replaced(s, "unit panelx;\n", "unit panelx;\nunit Unit1;\n"); }},
+      {"the form variable among others goes alone",
+       [](std::string s) {
+         return Replaced(s, "  Form1: TForm1;\n",
+                         "  Count: Integer;\n  Form1: TForm1;\n  Name: string;\n");
+       },
+       [](JobFields&) {},
+       [](std::string s) {
+         return Replaced(s, "  end;\n\n\n",
+                         "  end;\n\nvar\n  Count: Integer;\n  Name: string;\n\n");
+       }},
+      {"the var line stays when a declaration follows the form variable",
+       [](std::string s) {
+         return Replaced(s, "  Form1: TForm1;\n", "  Form1: TForm1;\n  N: Byte;\n");
+       },
+       [](JobFields&) {},
+       [](std::string s) { return Replaced(s, "  end;\n\n\n", "  end;\n\nvar\n  N: Byte;\n\n"); }},
+      {"no form variable",
+       [](std::string s) { return Replaced(s, "  Form1: TForm1;\n", "  Count: Integer;\n"); },
+       [](JobFields&) {},
+       [](std::string s) {
+         return Replaced(s, "  end;\n\n\n", "  end;\n\nvar\n  Count: Integer;\n\n");
+       }},
+      {"a var line in capitals goes with the form variable",
+       [](std::string s) { return Replaced(s, "var\n", "VAR\n"); }, [](JobFields&) {}, keep},
+      {"no control: no ControlStyle and Parent lines", keep,
+       [](JobFields& job) { job.IsControl = false; },
+       [](std::string s) {
+         return Replaced(
+             s,
+             "  ControlStyle := ControlStyle - [csSetCaption];\n  Parent := TWinControl(AOwner);\n",
+             "");
+       }},
+      {"no create and destroy handlers",
+       [&](std::string s) {
+         s = Replaced(s,
+                      "    procedure FormCreate(Sender: TObject);\n    procedure "
+                      "FormDestroy(Sender: TObject);\n",
+                      "");
+         return Replaced(Replaced(s, kCreate, ""), kDestroy, "");
+       },
+       [](JobFields&) {},
+       [&](std::string s) {
+         s = Replaced(s, "    destructor Destroy; override;\n", "");
+         return Replaced(Replaced(s, kDtorBody, ""), "  Button1.Tag := 0;\n", "");
+       }},
+      {"a handler with a local var section",
+       [](std::string s) {
+         return Replaced(s, "Create(Sender: TObject);\nbegin\n  Button1.Tag := 0;\n",
+                         "Create(Sender: TObject);\nvar\n  I: Integer;\nbegin\n  I := 0;\n  "
+                         "Button1.Tag := I;\n");
+       },
+       [](JobFields&) {},
+       [](std::string s) {
+         s = Replaced(s, "(AOwner: TComponent);\nbegin\n",
+                      "(AOwner: TComponent);\nvar\n  I: Integer;\nbegin\n");
+         return Replaced(s, "  Button1.Tag := 0;\n", "  I := 0;\n  Button1.Tag := I;\n");
+       }},
+      {"a heading right after a handler's end; stays",
+       [](std::string s) { return Replaced(s, "-1;\nend;\n\n", "-1;\nend;\n"); }, [](JobFields&) {},
+       keep},
+      {"an existing constructor and destructor give way",
+       [&](std::string s) {
+         s = Replaced(
+             s, "    { Public declarations }\n",
+             "    { Public declarations }\n    constructor Create(AOwner: TComponent); override;\n"
+             "    destructor Destroy; override;\n");
+         return Replaced(
+             s, kCreate,
+             "constructor TForm1.Create(AOwner: TComponent);\nbegin\n  inherited Create(AOwner);\n"
+             "  Caption := 'x';\nend;\n\n" +
+                 kCreate + "destructor TForm1.Destroy;\nbegin\n  inherited Destroy;\nend;\n\n");
+       },
+       [](JobFields&) {}, keep},
+      {"a published section takes the declarations above it",
+       [](std::string s) {
+         return Replaced(s, "    { Public declarations }\n  end;",
+                         "    { Public declarations }\n  published\n    property Tag;\n  end;");
+       },
+       [](JobFields&) {},
+       [](std::string s) {
+         return Replaced(s, "override;\n  end;",
+                         "override;\n  published\n    property Tag;\n  end;");
+       }},
+      {"an existing Register goes also without a palette page",
+       [](std::string s) {
+         s = Replaced(s, "\nimplementation", "\nprocedure Register;\n\nimplementation");
+         return Replaced(
+             s, "\nend.",
+             "\nprocedure Register;\nbegin\n  RegisterComponents('Old',[TForm1]);\nend;\n\nend.");
+       },
+       [](JobFields& job) { job.PaletteTab.clear(); },
+       [](std::string s) {
+         // The declaration goes by itself, its blank line stays.
+         s = Replaced(s, "procedure Register;\n", "");
+         return Replaced(
+             s, "procedure Register;\nbegin\n  RegisterComponents('Samples',[TPanel1]);\nend;\n\n",
+             "");
+       }},
+      {"qualifiers twice on a line and in other letter case",
+       [](std::string s) {
+         s = Replaced(s, "procedure TForm1.Button1Click", "procedure tFORM1.Button1Click");
+         return Replaced(s, "  Button1.Tag := Button1.Tag + 1;",
+                         "  X := TForm1.A + TFORM1.B + (TForm1.C) + xTForm1.D;");
+       },
+       [](JobFields&) {},
+       [](std::string s) {
+         return Replaced(s, "  Button1.Tag := Button1.Tag + 1;",
+                         "  X := TPanel1.A + TPanel1.B + (TForm1.C) + xTForm1.D;");
+       }},
+      {"an apostrophe in the palette page is doubled", keep,
+       [](JobFields& job) { job.PaletteTab = "Editor's Tools"; },
+       [](std::string s) { return Replaced(s, "('Samples',", "('Editor''s Tools',"); }},
+      {"the component class equal to the form class",
+       [](std::string s) { return ReplacedAll(s, "TForm1", "TPanel1"); },
+       [](JobFields& job) { job.FormClass = "TPanel1"; }, keep},
+  };
+  const JobFields example_job = job_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    job_ = example_job;
+    c.job(job_);
+    EXPECT_EQ(Convert(c.source(ExampleUnit())), c.expected(ExampleComponentUnit()));
+  }
+}
+
+TEST_F(UnitRewriterTest, SummaryNamesThePalettePageOnlyWhenThereIsOne) {
+  job_.PaletteTab = "Editor's Tools";
+  Convert(ExampleUnit());
+  EXPECT_EQ(summary_, Summary("\nPalette: Editor's Tools"));
+  job_.PaletteTab.clear();
+  Convert(ExampleUnit());
+  EXPECT_EQ(summary_, Summary(""));
+}
+
+TEST_F(UnitRewriterTest, LongNamesAreNeverCut) {
+  std::string long_class = "T" + std::string(300, 'P');
+  job_.ComponentClass = long_class;
+  job_.PaletteTab = std::string(255, 'S');
+  std::string expected = ReplacedAll(ExampleComponentUnit(), "TPanel1", long_class);
+  // The field that the class would drop is named after the long component.
+  expected = Replaced(expected, "(TPanel)\n", "(TPanel)\n    Panel1: TPanel;\n");
+  EXPECT_EQ(Convert(ExampleUnit()), ReplacedAll(expected, "Samples", job_.PaletteTab));
+  EXPECT_EQ(summary_, Summary("\nPalette: " + job_.PaletteTab));
+}
+
+// A unit whose layout breaks the line list's bounds fails with its index
+// error; the component's resource stays and no unit is written.
+TEST_F(UnitRewriterTest, ListIndexErrorsLeaveTheResourceAndWriteNoUnit) {
+  const std::string cases[] = {
+      // No "end;" line follows the destroy handler's statements.
+      Replaced(Replaced(ExampleUnit(), "-1;\nend;\n", "-1;\n"), "+ 1;\nend;\n", "+ 1;\n"),
+      // The public section's line is the last line.
+      "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n  private\nvar\n"
+      "implementation\n{$R *.DFM}\nend.\n  public",
+  };
+  for (const std::string& source : cases) {
+    SCOPED_TRACE(source);
+    WriteFile(job_.SourceUnit, source);
+    EXPECT_THROW(ConvertUnit(job_), EListError);
+    EXPECT_FALSE(PathExists(job_.TargetUnit));
+    EXPECT_EQ(ReadFile(dir_.File("panelx.res")), "resource");
+  }
+}
+
+}  // namespace
+}  // namespace navro
