@@ -1,0 +1,43 @@
+// The two form conversions: a resource holding a binary form stream to form
+// text, and form text back to a resource. Byte layouts: doc/binary_form.md;
+// the text layout is described in form_text_writer.cc.
+#ifndef FORMCONV_FORM_TEXT_H_
+#define FORMCONV_FORM_TEXT_H_
+
+namespace navro {
+
+class Stream;
+
+// Reads one resource header and the form stream behind it from `source`'s position, writes the
+// form text to `target`. Throws as documented (EInvalidImage, EReadError, EWriteError).
+//
+// EInvalidImage "Invalid stream format": the header lacks 0xFF and the type 10.
+// EReadError "Invalid stream format": no "TPF0" signature, or objects and
+//   lists nested more than 256 deep.
+// EReadError "Stream read error": the stream ends before the root object does,
+//   or a length reaches past its end.
+// EReadError "Unsupported property value type %d": a tag 0 where a value is
+//   expected, or a tag above 11.
+// EReadError "Unsupported floating point value": an infinity or NaN.
+// EWriteError "Stream write error": a write to `target` falls short.
+// Text written before a failure may have reached `target`.
+void ObjectResourceToText(Stream& source, Stream& target);
+
+// Reads form text from `source`, writes one resource header and the form stream to `target`.
+// Throws EParserError "%s on line %d", EConvertError, EStreamError, EWriteError.
+//
+// Nothing is written to `target` unless the whole text converts. The text
+// ends at its end or at its first 0 byte; nothing behind the root object's
+// final "end" is looked at.
+// EParserError: "Identifier expected", "''='' expected", "'','' expected",
+//   "OBJECT expected", "Invalid string constant", "Invalid property value",
+//   "Invalid binary value", "Nesting too deep", each with " on line N".
+// EConvertError "'%s' is not a valid integer value" / "'%s' is not a valid
+//   floating point value" with the token's text.
+// EStreamError "Out of memory while expanding memory stream".
+// EWriteError "Stream write error": a write to `target` falls short.
+void ObjectTextToResource(Stream& source, Stream& target);
+
+}  // namespace navro
+
+#endif  // FORMCONV_FORM_TEXT_H_

@@ -1,0 +1,49 @@
+#include "formconv/resource_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "common/case_folding.h"
+#include "formconv/form_format.h"
+#include "platform/exceptions.h"
+#include "platform/stream.h"
+
+namespace navro {
+
+size_t ReadResourceHeader(std::string_view data) {
+  std::string_view header = data.substr(0, std::min(data.size(), kResourceHeaderScan));
+  // A header too short to hold the type is as wrong as one with another type.
+  if (header.size() < 3 || static_cast<uint8_t>(header[0]) != kResourceTypeByNumber ||
+      static_cast<uint8_t>(header[1]) != (kResourceTypeRcData & 0xFF) ||
+      static_cast<uint8_t>(header[2]) != (kResourceTypeRcData >> 8)) {
+    throw EInvalidImage("Invalid stream format");
+  }
+  std::string_view name = header.substr(3, kMaxResourceNameScan);
+  size_t name_length = std::min(name.find('\0'), name.size());
+  return name_length + kResourceHeaderFixedSize;
+}
+
+void WriteResource(Stream& target, std::string_view form_stream) {
+  std::string_view class_name;
+  size_t class_offset = kFormSignature.size();
+  if (form_stream.size() > class_offset) {
+    size_t length = static_cast<uint8_t>(form_stream[class_offset]);
+    class_name = form_stream.substr(class_offset + 1, std::min(length, kMaxNameLength));
+  }
+  std::string header;
+  header.reserve(kResourceHeaderFixedSize + class_name.size());
+  header.push_back(static_cast<char>(kResourceTypeByNumber));
+  header.push_back(static_cast<char>(kResourceTypeRcData & 0xFF));
+  header.push_back(static_cast<char>(kResourceTypeRcData >> 8));
+  header.append(UpperCase(class_name));
+  header.push_back('\0');
+  header.push_back(static_cast<char>(kResourceMemoryFlags & 0xFF));
+  header.push_back(static_cast<char>(kResourceMemoryFlags >> 8));
+  uint32_t size = static_cast<uint32_t>(form_stream.size());
+  for (int shift = 0; shift < 32; shift += 8) header.push_back(static_cast<char>(size >> shift));
+  target.Write(header);
+  target.Write(form_stream.data(), form_stream.size());
+}
+
+}  // namespace navro
