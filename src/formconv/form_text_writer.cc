@@ -1,0 +1,245 @@
+// Binary form stream to form text (ObjectResourceToText).
+//
+// The text, every line ending in CR LF, two blanks of indentation per level:
+//   object Name: TClass          "object TClass" when the object has no name
+//     Prop.Name = value          each property in stream order
+//     object Child: TChild ...   each child in stream order
+//   end
+// A list puts each item, and binary data of 32 bytes or more each group of 32
+// bytes, on a continuation line two blanks deeper than the line holding the
+// opening bracket; the closing bracket follows the last item directly.
+// Strings and sets are never split, however long the line gets.
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formconv/extended_number.h"
+#include "formconv/form_format.h"
+#include "formconv/form_stream_reader.h"
+#include "formconv/form_text.h"
+#include "formconv/resource_file.h"
+#include "platform/exceptions.h"
+#include "platform/format.h"
+#include "platform/stream.h"
+
+namespace navro {
+namespace {
+
+// Output goes to the target in blocks of about this size.
+constexpr size_t kFlushSize = 64 * 1024;
+// Binary data of this many bytes or more goes on continuation lines, this
+// many bytes to a line.
+constexpr size_t kBytesPerHexLine = 32;
+
+constexpr std::array<char, 512> MakeHexPairs() {
+  std::array<char, 512> pairs{};
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int i = 0; i < 256; ++i) {
+    pairs[2 * i] = kDigits[i >> 4];
+    pairs[2 * i + 1] = kDigits[i & 15];
+  }
+  return pairs;
+}
+constexpr std::array<char, 512> kHexPairs = MakeHexPairs();
+
+class FormTextWriter {
+ public:
+  FormTextWriter(std::string_view form_stream, Stream& target)
+      : in_(form_stream), target_(target) {
+    out_.reserve(kFlushSize + 4096);
+  }
+
+  void Run() {
+    in_.ReadSignature();
+    WriteObject(0, 1);
+    Flush();
+  }
+
+ private:
+  void WriteObject(size_t level, int depth);
+  void WriteValue(uint8_t tag, size_t indent, int depth);
+  void WriteString(std::string_view text);
+  void WriteHex(std::string_view bytes);
+  void WriteBinary(size_t indent);
+  void WriteSet();
+  template <typename Int>
+  void WriteInteger(Int value) {
+    char digits[16];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out_.append(digits, result.ptr);
+  }
+
+  void Indent(size_t blanks) { out_.append(blanks, ' '); }
+  void EndLine() {
+    out_.append("\r\n");
+    FlushIfFull();
+  }
+  void FlushIfFull() {
+    if (out_.size() >= kFlushSize) Flush();
+  }
+  void Flush() {
+    target_.Write(out_.data(), out_.size());
+    out_.clear();
+  }
+
+  FormStreamReader in_;
+  Stream& target_;
+  std::string out_;
+};
+
+void FormTextWriter::WriteObject(size_t level, int depth) {
+  if (depth > kMaxNesting) throw EReadError("Invalid stream format");
+  std::string_view class_name = in_.ReadCountedString().substr(0, kMaxNameLength);
+  std::string_view object_name = in_.ReadCountedString().substr(0, kMaxNameLength);
+  size_t indent = 2 * level;
+  Indent(indent);
+  out_.append("object ");
+  if (!object_name.empty()) {
+    out_.append(object_name);
+    out_.append(": ");
+  }
+  out_.append(class_name);
+  EndLine();
+  // A record that follows is told from the end byte by its first byte, the
+  // length of its (never empty) name.
+  while (uint8_t length = in_.ReadByte()) {
+    std::string_view property_name = in_.ReadBytes(length);
+    Indent(indent + 2);
+    out_.append(property_name);
+    out_.append(" = ");
+    WriteValue(in_.ReadByte(), indent + 2, depth);
+    EndLine();
+  }
+  while (in_.PeekByte() != 0) WriteObject(level + 1, depth + 1);
+  in_.ReadByte();
+  Indent(indent);
+  out_.append("end");
+  EndLine();
+}
+
+void FormTextWriter::WriteValue(uint8_t tag, size_t indent, int depth) {
+  switch (tag) {
+    case kTagList:
+      if (depth >= kMaxNesting) throw EReadError("Invalid stream format");
+      out_.push_back('(');
+      while (uint8_t item = in_.ReadByte()) {
+        EndLine();
+        Indent(indent + 2);
+        WriteValue(item, indent + 2, depth + 1);
+      }
+      out_.push_back(')');
+      break;
+    case kTagInt8:
+      WriteInteger(int{in_.ReadInt8()});
+      break;
+    case kTagInt16:
+      WriteInteger(int{in_.ReadInt16()});
+      break;
+    case kTagInt32:
+      WriteInteger(in_.ReadInt32());
+      break;
+    case kTagExtended: {
+      uint8_t bytes[kExtendedSize];
+      in_.CopyBytes(bytes, kExtendedSize);
+      out_.append(ExtendedToText(bytes));
+      break;
+    }
+    case kTagString:
+      WriteString(in_.ReadCountedString());
+      break;
+    case kTagIdent:
+      out_.append(in_.ReadCountedString());
+      break;
+    case kTagFalse:
+      out_.append("False");
+      break;
+    case kTagTrue:
+      out_.append("True");
+      break;
+    case kTagBinary:
+      WriteBinary(indent);
+      break;
+    case kTagSet:
+      WriteSet();
+      break;
+    default:  // a tag 0 out of place, or no tag of the format
+      throw EReadError(Format("Unsupported property value type %d", {static_cast<long long>(tag)}));
+  }
+}
+
+// Runs of printable characters (codes 32 to 255 but the apostrophe) go
+// between apostrophes; every other character is written as #code.
+void FormTextWriter::WriteString(std::string_view text) {
+  if (text.empty()) {
+    out_.append("''");
+    return;
+  }
+  auto quotable = [](char c) { return static_cast<uint8_t>(c) >= 32 && c != '\''; };
+  size_t i = 0;
+  while (i < text.size()) {
+    if (quotable(text[i])) {
+      size_t run_end = i + 1;
+      while (run_end < text.size() && quotable(text[run_end])) ++run_end;
+      out_.push_back('\'');
+      out_.append(text.substr(i, run_end - i));
+      out_.push_back('\'');
+      i = run_end;
+    } else {
+      out_.push_back('#');
+      WriteInteger(int{static_cast<uint8_t>(text[i])});
+      ++i;
+    }
+  }
+}
+
+void FormTextWriter::WriteHex(std::string_view bytes) {
+  size_t start = out_.size();
+  out_.resize(start + 2 * bytes.size());
+  char* digits = out_.data() + start;
+  for (char byte : bytes) {
+    const char* pair = &kHexPairs[2 * static_cast<uint8_t>(byte)];
+    *digits++ = pair[0];
+    *digits++ = pair[1];
+  }
+}
+
+void FormTextWriter::WriteBinary(size_t indent) {
+  std::string_view data = in_.ReadLongBytes();
+  out_.push_back('{');
+  if (data.size() < kBytesPerHexLine) {
+    WriteHex(data);
+  } else {
+    for (size_t at = 0; at < data.size(); at += kBytesPerHexLine) {
+      EndLine();
+      Indent(indent + 2);
+      WriteHex(data.substr(at, kBytesPerHexLine));
+    }
+  }
+  out_.push_back('}');
+}
+
+void FormTextWriter::WriteSet() {
+  out_.push_back('[');
+  bool first = true;
+  while (uint8_t length = in_.ReadByte()) {
+    if (!first) out_.append(", ");
+    first = false;
+    out_.append(in_.ReadBytes(length));
+    FlushIfFull();  // a set of many members is one long line
+  }
+  out_.push_back(']');
+}
+
+}  // namespace
+
+void ObjectResourceToText(Stream& source, Stream& target) {
+  std::string data = source.ReadToEnd();
+  size_t offset = ReadResourceHeader(data);
+  std::string_view form_stream;
+  if (offset < data.size()) form_stream = std::string_view(data).substr(offset);
+  FormTextWriter(form_stream, target).Run();
+}
+
+}  // namespace navro
