@@ -1,8 +1,169 @@
 #include "formconv/component_extraction.h"
 
+#include <memory>
+
+#include "common/line_list.h"
+#include "common/short_string.h"
+#include "common/show_msg.h"
+#include "formconv/form_text.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+
 namespace navro {
 
-void ConvertForm(JobFields&) {}
+namespace {
+
+constexpr char kNoComponentMessage[] = "Source form must contain at least one component.";
+// The leading characters that mark the lines the edit is keyed on, in the
+// layout of the form text writer (two blanks per nesting level).
+constexpr char kLevel1Header[] = "  object ";
+constexpr char kLevel2Header[] = "    object ";
+constexpr char kLevel1End[] = "  end";
+constexpr std::string_view kPropertyIndent = "    ";
+constexpr std::string_view kNameEnd = " = ";
+// Continuation lines of a property's value sit at least one level deeper.
+constexpr std::string_view kContinuationIndent = "      ";
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// The property name of one of the first component's own property lines
+// (indented by exactly four blanks), or an empty view for any other line:
+// continuation lines of a multi-line value sit deeper and are never touched.
+std::string_view OwnPropertyName(std::string_view line) {
+  if (!StartsWith(line, kPropertyIndent) || line.size() == kPropertyIndent.size() ||
+      line[kPropertyIndent.size()] == ' ') {
+    return {};
+  }
+  std::string_view rest = line.substr(kPropertyIndent.size());
+  size_t end = rest.find(kNameEnd);
+  return end == std::string_view::npos ? std::string_view() : rest.substr(0, end);
+}
+
+// Position and size lines belong to the form the component sat on, and most
+// font lines would freeze the font the component would otherwise take from
+// its parent. Height is kept: it is what makes the component a control.
+bool IsDroppedProperty(std::string_view name) {
+  return EndsWith(name, "Left") || EndsWith(name, "Top") || EndsWith(name, "ParentFont") ||
+         name.find("Font.") != std::string_view::npos;
+}
+
+// The stream slots of one ConvertForm call, used in turn by its two
+// conversion steps. Each step releases the target before the source on
+// every way out, so no stream outlives the step that opened it.
+class FormConversion {
+ public:
+  explicit FormConversion(const JobFields& job) : job_(job) {}
+
+  // The form file, as form text, into the scratch file.
+  void FormToText() {
+    target_.reset();
+    source_ = std::make_unique<FileStream>(ChangeFileExt(job_.SourceUnit, ".dfm"),
+                                           FileStream::kOpenRead);
+    ReleaseSlots release(*this);
+    target_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kCreate);
+    ObjectResourceToText(*source_, *target_);
+  }
+
+  // The scratch file's form text into the component's resource file.
+  void TextToResource() {
+    target_.reset();
+    source_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenRead);
+    ReleaseSlots release(*this);
+    target_ = std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"),
+                                           FileStream::kCreate);
+    ObjectTextToResource(*source_, *target_);
+  }
+
+ private:
+  struct ReleaseSlots {
+    explicit ReleaseSlots(FormConversion& c) : conversion(c) {}
+    ~ReleaseSlots() {
+      conversion.target_.reset();
+      conversion.source_.reset();
+    }
+    FormConversion& conversion;
+  };
+
+  const JobFields& job_;
+  std::unique_ptr<Stream> source_;
+  std::unique_ptr<Stream> target_;
+};
+
+// Deletes the scratch file when the stage is left, whichever way; a file
+// that cannot be deleted stays without a word.
+class ScratchFileGuard {
+ public:
+  explicit ScratchFileGuard(std::string name) : name_(std::move(name)) {}
+  ~ScratchFileGuard() { DeleteFile(name_); }
+  ScratchFileGuard(const ScratchFileGuard&) = delete;
+  ScratchFileGuard& operator=(const ScratchFileGuard&) = delete;
+
+ private:
+  std::string name_;
+};
+
+}  // namespace
+
+void ExtractComponent(LineList& lines, JobFields& job) {
+  // The form's header names its class after the colon and one blank.
+  const std::string& form_header = lines.Get(0);
+  job.FormClass = Cap(Copy(form_header, static_cast<long long>(Pos(":", form_header)) + 2,
+                           static_cast<long long>(form_header.size())));
+
+  // The form's own header and property lines go; the first component's
+  // header becomes line 0.
+  while (lines.Count() > 0 && !StartsWith(lines.Get(0), kLevel1Header)) lines.Delete(0);
+  if (lines.Count() == 0) ReportAndAbort(kNoComponentMessage, kMbIconError);
+
+  std::string header = TrimBlanks(lines.Get(0));
+  auto q = static_cast<long long>(Pos(":", header));
+  job.AncestorClass = Cap(Copy(header, q + 2, static_cast<long long>(header.size())));
+  // The component's name starts at the 8th character, right after "object ".
+  std::string component_class = "T";
+  component_class.append(Copy(header, 8, q - 8));
+  job.ComponentClass = Cap(component_class);
+
+  // Only the class after the colon changes; the indentation, the keyword and
+  // the name stay as they are.
+  auto r = static_cast<long long>(Pos(":", lines.Get(0)));
+  lines.Put(0, Copy(lines.Get(0), 1, r + 1) + job.ComponentClass);
+
+  job.IsControl = false;
+  for (int i = 1;;) {
+    const std::string& line = lines.Get(i);
+    if (StartsWith(line, kLevel2Header) || StartsWith(line, kLevel1End)) break;
+    std::string_view name = OwnPropertyName(line);
+    if (EndsWith(name, "Height")) {
+      job.IsControl = true;
+    } else if (IsDroppedProperty(name)) {
+      // A value that spans several lines goes with its property: its
+      // continuation lines alone would not read back.
+      lines.Delete(i);
+      while (i < lines.Count() && StartsWith(lines.Get(i), kContinuationIndent)) lines.Delete(i);
+      continue;
+    }
+    ++i;
+  }
+
+  // The form's own end line goes; the first component's end line moves to the
+  // end, so the components that followed it on the form become its children.
+  lines.Delete(lines.Count() - 1);
+  lines.Move(lines.Find(kLevel1End), lines.Count() - 1);
+}
+
+void ConvertForm(JobFields& job) {
+  LineList lines;
+  ScratchFileGuard scratch(job.TargetUnit);
+  FormConversion conversion(job);
+  conversion.FormToText();
+  lines.LoadFromFile(job.TargetUnit);
+  ExtractComponent(lines, job);
+  lines.SaveToFile(job.TargetUnit);
+  conversion.TextToResource();
+}
 
 std::string TrimBlanks(std::string_view s) {
   size_t i = 0, j = s.size();

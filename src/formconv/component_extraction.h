@@ -11,11 +11,22 @@
 
 namespace navro {
 
+class LineList;
+
 // Reads job.SourceUnit's ".dfm", writes job.TargetUnit's ".res" (using the file
 // job.TargetUnit as scratch space, deleted on every way out) and fills
 // FormClass, ComponentClass, AncestorClass and IsControl. Reports and aborts
 // when the form holds no component; lets every other failure pass.
 void ConvertForm(JobFields& job);
+
+// The editing part of ConvertForm, on the form text as written by the form
+// text writer: fills the four class fields of `job` and leaves in `lines` the
+// text of the form's first component as the root, with the components that
+// followed it on the form as its children. The root loses its position lines
+// and most of its font lines; every other line is kept whole.
+// Reports and aborts (EAbort) when the form holds no component; throws
+// EListError when the text lacks the lines the layout guarantees.
+void ExtractComponent(LineList& lines, JobFields& job);
 
 // `s` without the characters of codes 0 to 32 at its start and end.
 std::string TrimBlanks(std::string_view s);

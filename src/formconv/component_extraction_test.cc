@@ -1,0 +1,323 @@
+#include "formconv/component_extraction.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/line_list.h"
+#include "formconv/form_text.h"
+#include "formconv/test_form_builder.h"
+#include "platform/exceptions.h"
+#include "platform/memory_stream.h"
+#include "testing/test_util.h"
+
+namespace navro {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::FormBuilder;
+
+LineList ListOf(const Lines& lines) {
+  LineList list;
+  for (const auto& line : lines) list.Add(line);
+  return list;
+}
+
+Lines LinesOf(const LineList& list) {
+  Lines lines;
+  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+  return lines;
+}
+
+// Runs the edit on `text` and returns the edited lines.
+Lines Extract(const Lines& text, JobFields& job) {
+  LineList list = ListOf(text);
+  ExtractComponent(list, job);
+  return LinesOf(list);
+}
+
+// A form whose first component, Comp1: TThing, holds `own` (property lines at
+// four blanks and their continuation lines) and no components.
+Lines FormWithFirstComponent(const Lines& own) {
+  Lines text = {"object Form1: TForm1", "  Caption = 'Form1'", "  object Comp1: TThing"};
+  text.insert(text.end(), own.begin(), own.end());
+  text.insert(text.end(), {"  end", "end"});
+  return text;
+}
+
+TEST(ExtractComponentTest, WorkedExample) {
+  const Lines text = {
+      "object Form1: TForm1",          // 0
+      "  Left = 200",                  // 1
+      "  Caption = 'Form1'",           // 2
+      "  object Panel1: TPanel",       // 3
+      "    Left = 8",                  // 4
+      "    Top = 8",                   // 5
+      "    Width = 185",               // 6
+      "    Height = 41",               // 7
+      "    Font.Color = clRed",        // 8
+      "    Font.Height = -11",         // 9
+      "    Font.Name = 'Arial'",       // 10
+      "    ParentFont = False",        // 11
+      "    TabOrder = 0",              // 12
+      "    object Button1: TButton",   // 13
+      "      Left = 8",                // 14
+      "    end",                       // 15
+      "  end",                         // 16
+      "  object Edit1: TEdit",         // 17
+      "    Top = 56",                  // 18
+      "  end",                         // 19
+      "end",                           // 20
+  };
+  JobFields job;
+  Lines edited = Extract(text, job);
+  EXPECT_EQ(edited, (Lines{"  object Panel1: TPanel1", text[6], text[7], text[9], text[12],
+                           text[13], text[14], text[15], text[17], text[18], text[19],
+                           text[16]}));
+  EXPECT_EQ(job.FormClass, "TForm1");
+  EXPECT_EQ(job.AncestorClass, "TPanel");
+  EXPECT_EQ(job.ComponentClass, "TPanel1");
+  EXPECT_TRUE(job.IsControl);
+}
+
+// Only the first component's own property lines are looked at, and only
+// their names decide.
+TEST(ExtractComponentTest, FilterTestsPropertyNamesOnly) {
+  struct Row {
+    const char* name;
+    Lines own;
+    Lines kept;
+    bool is_control;
+  };
+  const Row rows[] = {
+      {"position and font lines go",
+       {"    Left = 8", "    Top = 9", "    MarginLeft = 2", "    ParentFont = False",
+        "    Font.Style = [fsBold]", "    TitleFont.Color = clRed", "    Width = 5"},
+       {"    Width = 5"},
+       false},
+      {"height names stay and make a control",
+       {"    Height = 41", "    ItemHeight = 16", "    ClientHeight = 120",
+        "    TitleFont.Height = -11", "    Font.Height = -11"},
+       {"    Height = 41", "    ItemHeight = 16", "    ClientHeight = 120",
+        "    TitleFont.Height = -11", "    Font.Height = -11"},
+       true},
+      {"values that look like keys stay",
+       {"    Caption = 'Top = 1'", "    Hint = 'Left = 3'", "    Text = 'Font.Name'",
+        "    Tag = 'Height = 2'"},
+       {"    Caption = 'Top = 1'", "    Hint = 'Left = 3'", "    Text = 'Font.Name'",
+        "    Tag = 'Height = 2'"},
+       false},
+      {"list items are never examined",
+       {"    Items.Strings = (", "      'Top = 1'", "      'Left = 2'", "      'Height = 3'",
+        "      'Font.')"},
+       {"    Items.Strings = (", "      'Top = 1'", "      'Left = 2'", "      'Height = 3'",
+        "      'Font.')"},
+       false},
+      {"a dropped property takes its continuation lines along",
+       {"    Font.Names = (", "      'Arial'", "      'Courier')", "    Width = 5",
+        "    ButtonTop = {", "      00112233", "      4455}", "    Tag = 1"},
+       {"    Width = 5", "    Tag = 1"},
+       false},
+      {"keys spelled otherwise match nothing",
+       {"    Left=8", "    height = 5", "    Stop = 1", "    Fonts = 2"},
+       {"    Left=8", "    height = 5", "    Stop = 1", "    Fonts = 2"},
+       false},
+      {"a component without a size loses every line", {"    Left = 16", "    Top = 24"}, {},
+       false},
+      {"a component without lines", {}, {}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    JobFields job;
+    job.IsControl = !row.is_control;  // the edit sets the flag either way
+    Lines expected = {"  object Comp1: TComp1"};
+    expected.insert(expected.end(), row.kept.begin(), row.kept.end());
+    expected.push_back("  end");
+    EXPECT_EQ(Extract(FormWithFirstComponent(row.own), job), expected);
+    EXPECT_EQ(job.IsControl, row.is_control);
+  }
+}
+
+TEST(ExtractComponentTest, SingleComponentStaysInPlace) {
+  JobFields job;
+  Lines edited = Extract({"object Form1: TForm1", "  object Timer1: TTimer", "    Interval = 5",
+                          "  end", "end"},
+                         job);
+  EXPECT_EQ(edited, (Lines{"  object Timer1: TTimer1", "    Interval = 5", "  end"}));
+  EXPECT_EQ(job.ComponentClass, "TTimer1");
+  EXPECT_EQ(job.AncestorClass, "TTimer");
+  EXPECT_FALSE(job.IsControl);
+}
+
+TEST(ExtractComponentTest, LaterComponentsAndInnerOnesKeepEveryLine) {
+  JobFields job;
+  Lines edited = Extract(
+      {"object Form1: TForm1", "  object A: TPanel", "    Left = 1", "    object B: TLabel",
+       "      Left = 2", "      Font.Color = clRed", "    end", "  end", "  object C: TEdit",
+       "    Top = 3", "    ParentFont = False", "  end", "end"},
+      job);
+  EXPECT_EQ(edited, (Lines{"  object A: TA", "    object B: TLabel", "      Left = 2",
+                           "      Font.Color = clRed", "    end", "  object C: TEdit",
+                           "    Top = 3", "    ParentFont = False", "  end", "  end"}));
+}
+
+TEST(ExtractComponentTest, NamesWithoutColons) {
+  JobFields job;
+  // The form's header without a name: the class is taken from the 2nd character.
+  Lines edited = Extract({"object TForm1", "  object TTimer", "  end", "end"}, job);
+  EXPECT_EQ(job.FormClass, "bject TForm1");
+  // An unnamed first component: nothing after the "T", and the header keeps
+  // only its first blank.
+  EXPECT_EQ(job.ComponentClass, "T");
+  EXPECT_EQ(job.AncestorClass, "bject TTimer");
+  EXPECT_EQ(edited, (Lines{" T", "  end"}));
+}
+
+TEST(ExtractComponentTest, LongLinesStayWhole) {
+  std::string caption = "    Caption = '" + std::string(400, 'x') + "'";
+  JobFields job;
+  Lines edited = Extract(FormWithFirstComponent({caption}), job);
+  ASSERT_EQ(edited.size(), 3u);
+  EXPECT_EQ(edited[1], caption);
+}
+
+TEST(ExtractComponentTest, FormWithoutComponentReportsAndAborts) {
+  JobFields job;
+  LineList list = ListOf({"object Form1: TForm1", "  Caption = 'Empty'", "end"});
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(ExtractComponent(list, job), EAbort);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Navro V2.02: Error\nSource form must contain at least one component.\n[OK]\n");
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(job.FormClass, "TForm1");
+}
+
+TEST(ExtractComponentTest, TextOutsideTheLayoutFailsWithListIndexErrors) {
+  const Lines cases[] = {
+      {},                                                       // no line 0
+      {"object F: TF", "  object A: TA", "    Width = 1"},      // no stop line
+      {"object F: TF", "  object A: TA", "    object B: TB"},   // no "  end" line
+  };
+  for (const Lines& text : cases) {
+    JobFields job;
+    LineList list = ListOf(text);
+    try {
+      ExtractComponent(list, job);
+      ADD_FAILURE() << "no error for " << text.size() << " lines";
+    } catch (const EListError& e) {
+      EXPECT_STREQ(e.what(), "List index out of bounds");
+    }
+  }
+}
+
+TEST(TrimBlanksTest, CutsControlCharactersAndBlanksAtBothEnds) {
+  struct Row {
+    std::string in, out;
+  };
+  const Row rows[] = {
+      {"", ""},
+      {std::string(" \t\r\n\x01\x1f ", 7) + std::string(1, '\0'), ""},
+      {"  object A: TA  ", "object A: TA"},
+      {"\x80 x y \xff", "\x80 x y \xff"},
+      {std::string("\0a\tb ", 5), "a\tb"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(TrimBlanks(row.in), row.out) << row.in;
+}
+
+// ConvertForm on real files: the form file of unit1 becomes comp's resource.
+class ConvertFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    job_.SourceUnit = dir_.File("unit1.pas");
+    job_.TargetUnit = dir_.File("comp.pas");
+  }
+  void WriteForm(const std::string& stream) {
+    testing::WriteFile(dir_.File("unit1.dfm"), testing::ResourceOf(stream));
+  }
+  bool Exists(const std::string& name) const { return testing::PathExists(dir_.File(name)); }
+
+  testing::ScopedTempDir dir_;
+  JobFields job_;
+};
+
+TEST_F(ConvertFormTest, WritesTheFirstComponentAsTheRootOfTheResource) {
+  FormBuilder form;
+  form.Object("TForm1", "Form1").Property("Caption").String("F").EndProperties();
+  form.Object("TPanel", "Panel1").Property("Left").Int(8).Property("Height").Int(41);
+  form.Property("Font.Color").Ident("clRed").Property("Items.Strings").BeginList();
+  form.String("Top = 1").String("Left = 2").EndList().EndProperties();
+  form.Object("TButton", "Button1").Property("Left").Int(300).EndProperties().EndObject();
+  form.EndObject();
+  form.Object("TEdit", "Edit1").Property("Top").Int(56).EndProperties().EndObject();
+  form.EndObject();
+  WriteForm(form.Stream());
+  testing::WriteFile(dir_.File("comp.pas"), "older unit");
+
+  ConvertForm(job_);
+
+  FormBuilder expected;
+  expected.Object("TPanel1", "Panel1").Property("Height").Int(41);
+  expected.Property("Items.Strings").BeginList().String("Top = 1").String("Left = 2").EndList();
+  expected.EndProperties();
+  expected.Object("TButton", "Button1").Property("Left").Int(300).EndProperties().EndObject();
+  expected.Object("TEdit", "Edit1").Property("Top").Int(56).EndProperties().EndObject();
+  expected.EndObject();
+  EXPECT_EQ(testing::ReadFile(dir_.File("comp.res")), testing::ResourceOf(expected.Stream()));
+  EXPECT_FALSE(Exists("comp.pas"));
+  EXPECT_EQ(job_.FormClass, "TForm1");
+  EXPECT_EQ(job_.ComponentClass, "TPanel1");
+  EXPECT_EQ(job_.AncestorClass, "TPanel");
+  EXPECT_TRUE(job_.IsControl);
+}
+
+TEST_F(ConvertFormTest, FormWithoutComponentWritesNoResource) {
+  FormBuilder form;
+  form.Object("TForm1", "Form1").Property("Left").Int(1).EndProperties().EndObject();
+  WriteForm(form.Stream());
+  testing::WriteFile(dir_.File("comp.res"), "older resource");
+
+  EXPECT_THROW(ConvertForm(job_), EAbort);
+  EXPECT_FALSE(Exists("comp.pas"));
+  EXPECT_EQ(testing::ReadFile(dir_.File("comp.res")), "older resource");
+}
+
+TEST_F(ConvertFormTest, UnnamedFirstComponentFailsOnTheFirstLine) {
+  FormBuilder form;
+  form.Object("TForm1", "Form1").EndProperties();
+  form.Object("TTimer").EndProperties().EndObject().EndObject();
+  WriteForm(form.Stream());
+
+  try {
+    ConvertForm(job_);
+    ADD_FAILURE() << "converted";
+  } catch (const EParserError& e) {
+    EXPECT_STREQ(e.what(), "OBJECT expected on line 1");
+  }
+  EXPECT_EQ(job_.ComponentClass, "T");
+  EXPECT_FALSE(Exists("comp.pas"));
+  // The resource file was created before its text failed to read.
+  EXPECT_EQ(testing::ReadFile(dir_.File("comp.res")), "");
+}
+
+TEST_F(ConvertFormTest, MissingFormFileStillRemovesTheScratchFile) {
+  testing::WriteFile(dir_.File("comp.pas"), "older unit");
+  try {
+    ConvertForm(job_);
+    ADD_FAILURE() << "converted";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.what(), "Cannot open file " + dir_.File("unit1.dfm"));
+  }
+  EXPECT_FALSE(Exists("comp.pas"));
+  EXPECT_FALSE(Exists("comp.res"));
+}
+
+TEST_F(ConvertFormTest, DamagedFormFileStillRemovesTheScratchFile) {
+  testing::WriteFile(dir_.File("unit1.dfm"), testing::ResourceOf("TPF0\x06TForm1\x05" "Fo"));
+  EXPECT_THROW(ConvertForm(job_), EReadError);
+  EXPECT_FALSE(Exists("comp.pas"));
+  EXPECT_FALSE(Exists("comp.res"));
+}
+
+}  // namespace
+}  // namespace navro
