@@ -54,7 +54,8 @@ bool ParseInteger(std::string_view text, int32_t& value) {
 
 // Appends `piece` to `text` as far as a counted string has room.
 void AppendCapped(std::string& text, std::string_view piece) {
-  if (text.size() < kMaxCountedLength) text.append(piece.substr(0, kMaxCountedLength - text.size()));
+  if (text.size() < kMaxCountedLength)
+    text.append(piece.substr(0, kMaxCountedLength - text.size()));
 }
 
 class FormTextReader {

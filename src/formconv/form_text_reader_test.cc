@@ -41,9 +41,9 @@ TEST(FormTextReaderTest, ReadsTheSmallForm) {
 TEST(FormTextReaderTest, WritesTheResourceHeaderForTheRootClass) {
   std::string resource = TextToResource("object Button1: TButton1\r\nend\r\n");
   std::string stream = "TPF0" + Counted("TButton1") + Counted("Button1") + Bytes({0, 0});
-  EXPECT_EQ(resource, Bytes({0xFF, 0x0A, 0x00})                        // type by number: 10
-                          + "TBUTTON1" + Bytes({0x00})                 // name, its end
-                          + Bytes({0x30, 0x10})                        // memory flags
+  EXPECT_EQ(resource, Bytes({0xFF, 0x0A, 0x00})                                // type by number: 10
+                          + "TBUTTON1" + Bytes({0x00})                         // name, its end
+                          + Bytes({0x30, 0x10})                                // memory flags
                           + Bytes({static_cast<int>(stream.size()), 0, 0, 0})  // size
                           + stream);
 }
@@ -164,7 +164,8 @@ std::string NestedText(int objects, int lists) {
 TEST(FormTextReaderTest, AcceptsNesting256Deep) {
   for (auto [objects, lists] : {std::pair{256, 0}, {1, 255}, {200, 56}}) {
     SCOPED_TRACE(objects);
-    EXPECT_EQ(ErrorOf([&] { TextToResource(NestedText(objects, lists)); }), "no error");
+    std::string text = NestedText(objects, lists);
+    EXPECT_EQ(ErrorOf([&] { TextToResource(text); }), "no error");
   }
 }
 
@@ -200,8 +201,7 @@ TEST(FormTextReaderTest, RefusesTextWithTheExactMessage) {
       {"object TA Font. = 1 end", "EParserError: Identifier expected on line 1"},
       {"object TA P = A.'b' end", "EParserError: Identifier expected on line 1"},
       {"object TA 5 = 1 end", "EParserError: Identifier expected on line 1"},
-      {"object TA P = 2147483648 end",
-       "EConvertError: '2147483648' is not a valid integer value"},
+      {"object TA P = 2147483648 end", "EConvertError: '2147483648' is not a valid integer value"},
       {"object TA P = -2147483649 end",
        "EConvertError: '-2147483649' is not a valid integer value"},
       {"object TA P = $100000000 end", "EConvertError: '$100000000' is not a valid integer value"},

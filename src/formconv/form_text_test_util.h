@@ -66,7 +66,8 @@ inline std::string ErrorOf(const std::function<void()>& run) {
 // The ten bytes of an 80-bit extended number: sign and exponent, significand.
 inline std::string Extended(uint16_t sign_exponent, uint64_t significand) {
   std::string bytes;
-  for (int shift = 0; shift < 64; shift += 8) bytes.push_back(static_cast<char>(significand >> shift));
+  for (int shift = 0; shift < 64; shift += 8)
+    bytes.push_back(static_cast<char>(significand >> shift));
   bytes.push_back(static_cast<char>(sign_exponent & 0xFF));
   bytes.push_back(static_cast<char>(sign_exponent >> 8));
   return bytes;
@@ -86,21 +87,21 @@ inline const char kSmallFormText[] =
     "end\r\n";
 
 inline std::string SmallFormStream() {
-  return std::string("TPF0")                          // signature
-         + Counted("TForm1") + Counted("Form1")       // class, name
-         + Counted("Caption") + Bytes({6})            // string
-         + Counted("Two\r\nlines")                    //
-         + Counted("Items.Strings") + Bytes({1})      // list
-         + Bytes({6}) + Counted("One")                //   string
-         + Bytes({6}) + Counted("Two") + Bytes({0})   //   string, end of list
-         + Bytes({0})                                 // end of properties
-         + Counted("TButton") + Counted("Button1")    // child: class, name
-         + Counted("Left") + Bytes({2, 8})            // int8 8
-         + Counted("Font.Style") + Bytes({11})        // set
-         + Counted("fsBold") + Counted("fsItalic")    //   members
-         + Bytes({0})                                 //   end of set
-         + Bytes({0, 0})                              // child's ends
-         + Bytes({0});                                // end of children
+  return std::string("TPF0")                         // signature
+         + Counted("TForm1") + Counted("Form1")      // class, name
+         + Counted("Caption") + Bytes({6})           // string
+         + Counted("Two\r\nlines")                   //
+         + Counted("Items.Strings") + Bytes({1})     // list
+         + Bytes({6}) + Counted("One")               //   string
+         + Bytes({6}) + Counted("Two") + Bytes({0})  //   string, end of list
+         + Bytes({0})                                // end of properties
+         + Counted("TButton") + Counted("Button1")   // child: class, name
+         + Counted("Left") + Bytes({2, 8})           // int8 8
+         + Counted("Font.Style") + Bytes({11})       // set
+         + Counted("fsBold") + Counted("fsItalic")   //   members
+         + Bytes({0})                                //   end of set
+         + Bytes({0, 0})                             // child's ends
+         + Bytes({0});                               // end of children
 }
 
 }  // namespace navro::testing

@@ -27,7 +27,8 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
   for (int c = 0; c < 26; ++c) {
     for (int letter : {'A' + c, 'a' + c}) classes[letter] |= kSymbolStart | kSymbolPart;
   }
-  for (int c : {'A', 'B', 'C', 'D', 'E', 'F', 'a', 'b', 'c', 'd', 'e', 'f'}) classes[c] |= kHexDigit;
+  for (int c : {'A', 'B', 'C', 'D', 'E', 'F', 'a', 'b', 'c', 'd', 'e', 'f'})
+    classes[c] |= kHexDigit;
   classes['_'] |= kSymbolStart | kSymbolPart;
   for (int c = '0'; c <= '9'; ++c) classes[c] |= kSymbolPart | kDigit | kHexDigit | kFloatPart;
   for (int c : {'+', '-', '.', 'E', 'e'}) classes[c] |= kFloatPart;

@@ -46,8 +46,7 @@ constexpr std::array<char, 512> kHexPairs = MakeHexPairs();
 
 class FormTextWriter {
  public:
-  FormTextWriter(std::string_view form_stream, Stream& target)
-      : in_(form_stream), target_(target) {
+  FormTextWriter(std::string_view form_stream, Stream& target) : in_(form_stream), target_(target) {
     out_.reserve(kFlushSize + 4096);
   }
 

@@ -66,8 +66,7 @@ TEST(FormTextWriterTest, WritesEachKindOfValue) {
        "{\r\n    " + HexDigits(32) + "}"},
       {"binary 33 bytes", Bytes({10, 33, 0, 0, 0}) + std::string(33, '\xA5'),
        "{\r\n    " + HexDigits(32) + "\r\n    A5}"},
-      {"list in list",
-       Bytes({1, 2, 1, 1, 6, 1, 'a', 1, 0, 0, 0}),  // (1 ('a' ()))
+      {"list in list", Bytes({1, 2, 1, 1, 6, 1, 'a', 1, 0, 0, 0}),  // (1 ('a' ()))
        "(\r\n    1\r\n    (\r\n      'a'\r\n      ()))"},
       {"binary in list", Bytes({1, 10, 32, 0, 0, 0}) + std::string(32, '\xA5') + Bytes({0}),
        "(\r\n    {\r\n      " + HexDigits(32) + "})"},
@@ -84,7 +83,7 @@ TEST(FormTextWriterTest, WritesNumberText) {
   struct Row {
     long double value;
     const char* text;
-  } rows[] = {{0.5L, "0.5"},       {100.0L, "100"},   {12.5L, "12.5"},    {0.0001L, "0.0001"},
+  } rows[] = {{0.5L, "0.5"},      {100.0L, "100"},     {12.5L, "12.5"}, {0.0001L, "0.0001"},
               {0.00001L, "1E-5"}, {1.5e20L, "1.5E20"}, {-0.5L, "-0.5"}, {3e9L, "3E9"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -114,8 +113,8 @@ TEST(FormTextWriterTest, IgnoresWhatFollowsTheRootObject) {
 
 TEST(FormTextWriterTest, NameWithoutEndWithin76BytesPutsTheStreamAtByte86) {
   std::string resource = Bytes({0xFF, 0x0A, 0x00})  // type by number: 10
-                         + std::string(76, 'N')      // name, no 0 byte
-                         + std::string(7, '\x01')    // bytes 79..85, not looked at
+                         + std::string(76, 'N')     // name, no 0 byte
+                         + std::string(7, '\x01')   // bytes 79..85, not looked at
                          + "TPF0" + Counted("TA") + Counted("") + Bytes({0, 0});
   EXPECT_EQ(ResourceToText(resource), "object TA\r\nend\r\n");
 }
@@ -144,7 +143,7 @@ std::string Nested(int objects, int lists) {
     stream += Counted("P");
     stream += std::string(lists, '\x01') + std::string(lists, '\0');
   }
-  stream += '\0';                         // the innermost end of properties
+  stream += '\0';                        // the innermost end of properties
   stream += std::string(objects, '\0');  // the ends of children
   return stream;
 }

@@ -37,12 +37,12 @@ TEST(ResourceFileTest, FindsTheFormStreamBehindTheName) {
 
 TEST(ResourceFileTest, RefusesOtherFilesAsInvalidImages) {
   const std::string rows[] = {
-      "",                                                                      // empty file
-      Bytes({0xFF, 0x0A}),                                                     // type cut short
-      Bytes({0xFF, 0x0E, 0x00, 'A', 0, 0x30, 0x10, 0, 0, 0, 0}),               // type 14
-      Bytes({0xFF, 0x0A, 0x01, 'A', 0, 0x30, 0x10, 0, 0, 0, 0}),               // type 266
-      Bytes({0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0xFF, 0xFF}),     // 32-bit file
-      Bytes({0xFE, 0x0A, 0x00, 'A', 0, 0x30, 0x10, 0, 0, 0, 0}),               // type by name
+      "",                                                                   // empty file
+      Bytes({0xFF, 0x0A}),                                                  // type cut short
+      Bytes({0xFF, 0x0E, 0x00, 'A', 0, 0x30, 0x10, 0, 0, 0, 0}),            // type 14
+      Bytes({0xFF, 0x0A, 0x01, 'A', 0, 0x30, 0x10, 0, 0, 0, 0}),            // type 266
+      Bytes({0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0xFF, 0xFF}),  // 32-bit file
+      Bytes({0xFE, 0x0A, 0x00, 'A', 0, 0x30, 0x10, 0, 0, 0, 0}),            // type by name
   };
   for (const std::string& header : rows) {
     EXPECT_EQ(ErrorOf([&] { ReadResourceHeader(header); }), "EInvalidImage: Invalid stream format");
@@ -53,10 +53,10 @@ TEST(ResourceFileTest, WritesTheHeaderNamedAfterTheRootClass) {
   std::string stream = "TPF0" + Counted("TButton1") + Counted("") + Bytes({0, 0});
   MemoryStream target;
   WriteResource(target, stream);
-  EXPECT_EQ(target.Bytes(), Bytes({0xFF, 0x0A, 0x00})       // type by number: 10
-                                + "TBUTTON1" + Bytes({0})   // name in capitals, its end
-                                + Bytes({0x30, 0x10})       // memory flags
-                                + Bytes({16, 0, 0, 0})      // size of the form stream
+  EXPECT_EQ(target.Bytes(), Bytes({0xFF, 0x0A, 0x00})      // type by number: 10
+                                + "TBUTTON1" + Bytes({0})  // name in capitals, its end
+                                + Bytes({0x30, 0x10})      // memory flags
+                                + Bytes({16, 0, 0, 0})     // size of the form stream
                                 + stream);
 }
 
