@@ -181,6 +181,7 @@ TEST(FormTextReaderTest, RefusesTextWithTheExactMessage) {
       {"object A: 5 end", "EParserError: Identifier expected on line 1"},
       {"object TA\r\n  Left 5\r\nend", "EParserError: ''='' expected on line 2"},
       {"object TA\r\n  Left\r\n= 5\r\nend", "no error"},
+      {"object TA\r  Left 5\r\nend", "EParserError: ''='' expected on line 1"},  // CR alone
       {"object TA\r\n  object TB\r\n  end\r\n  Left = 1\r\nend",
        "EParserError: OBJECT expected on line 4"},
       {"object TA\r\n  Left = 1\r\n", "EParserError: Identifier expected on line 3"},
