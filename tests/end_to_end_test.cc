@@ -1,0 +1,318 @@
+// Whole conversions through the real executable: the worked example against
+// its expected files, the ways a unit conversion stops, and every usable form
+// unit of the corpus of real units.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formconv/form_text.h"
+#include "platform/memory_stream.h"
+#include "testing/test_util.h"
+
+namespace navro {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ListDir;
+using testing::PathExists;
+using testing::ReadFile;
+using testing::RunNavroExe;
+using testing::ScopedTempDir;
+using testing::WriteFile;
+
+using Strings = std::vector<std::string>;
+
+std::string Box(const std::string& kind, const std::string& text) {
+  return "Navro V2.02: " + kind + "\n" + text + "\n[OK]\n";
+}
+
+std::string ExampleFile(const std::string& name) {
+  return ReadFile(testing::ExamplesDir() + "/" + name);
+}
+
+std::string WorkedExampleFile(const std::string& name) {
+  return ReadFile(testing::FixturesDir() + "/worked-example/" + name);
+}
+
+// The name of the one resource of a resource file, or "" when the header is
+// not that of a resource of type 10 with a name.
+std::string ResourceName(const std::string& res) {
+  if (res.size() < 4 || res[0] != '\xFF' || res[1] != 10 || res[2] != 0) return "";
+  size_t end = res.find('\0', 3);
+  return end == std::string::npos ? "" : res.substr(3, end - 3);
+}
+
+// The form text of a resource file's form stream.
+std::string ResourceText(const std::string& res) {
+  MemoryStream in(res), out;
+  ObjectResourceToText(in, out);
+  return out.Bytes();
+}
+
+Strings Lines(const std::string& text) {
+  Strings lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+Strings Sorted(Strings names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool HasLine(const Strings& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A temporary folder holding a copy of the worked example's source pair.
+class WorkedExampleTest : public ::testing::Test {
+ protected:
+  WorkedExampleTest() { WriteSource(ExampleFile("unit1.pas")); }
+
+  void WriteSource(const std::string& pas) {
+    pas_ = pas;
+    WriteFile(dir_.File("unit1.pas"), pas_);
+    WriteFile(dir_.File("unit1.dfm"), dfm_);
+  }
+
+  void ExpectSourceUnchanged() {
+    EXPECT_EQ(ReadFile(dir_.File("unit1.pas")), pas_);
+    EXPECT_EQ(ReadFile(dir_.File("unit1.dfm")), dfm_);
+  }
+
+  ScopedTempDir dir_;
+  std::string dfm_ = ExampleFile("unit1.dfm");
+  std::string pas_;
+};
+
+TEST_F(WorkedExampleTest, WritesTheComponentUnitAndItsResource) {
+  auto r = RunNavroExe({"unit1", "panelx", "Samples"}, dir_.path());
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, Box("Information",
+                       "Component unit created.\n\nSource file: panelx.pas\nResource file: "
+                       "panelx.res\nComponent: TPanel1\nAncestor: TPanel\nPalette: Samples"));
+  EXPECT_EQ(ReadFile(dir_.File("panelx.pas")), WorkedExampleFile("panelx.pas"));
+  std::string res = ReadFile(dir_.File("panelx.res"));
+  EXPECT_EQ(ResourceName(res), "TPANEL1");
+  // The resource holds the panel as the root with Button1 and Edit1 as its
+  // children, without its position and most of its font lines.
+  EXPECT_EQ(ResourceText(res), WorkedExampleFile("panelx.txt"));
+  ExpectSourceUnchanged();
+  EXPECT_EQ(ListDir(dir_.path()), (Strings{"panelx.pas", "panelx.res", "unit1.dfm", "unit1.pas"}));
+}
+
+TEST_F(WorkedExampleTest, ExampleFormFileIsItsFormText) {
+  MemoryStream in(dfm_), out;
+  ObjectResourceToText(in, out);
+  EXPECT_EQ(out.Bytes(), ExampleFile("unit1.txt"));
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << "no \"" << from << "\" in the text";
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// Each required line that is missing stops the run with its report, which
+// names the key in capitals; the resource is deleted, so no target file stays.
+TEST_F(WorkedExampleTest, MissingRequiredLinesAreReported) {
+  const std::string unit = ExampleFile("unit1.pas");
+  const std::string kCreate = "procedure TForm1.FormCreate(Sender: TObject);";
+  const std::string kDestroy = "procedure TForm1.FormDestroy(Sender: TObject);";
+  struct Case {
+    std::string key;
+    std::string pas;
+  } cases[] = {
+      // Of several missing lines the first one searched is reported.
+      {"INTERFACE", Replaced(Replaced(unit, "unit Unit1;\r\n", ""), "interface\r\n", "")},
+      {"UNIT ", Replaced(unit, "unit Unit1;\r\n", "")},
+      {"{$R *.DFM}", Replaced(Replaced(unit, "{$R *.DFM}", "{$R *.RES}"), "end.", "")},
+      {"VAR", Replaced(unit, "var\r\n  Form1: TForm1;\r\n", "")},
+      {"IMPLEMENTATION", Replaced(unit, "implementation\r\n", "")},
+      {" = CLASS(TFORM)", Replaced(unit, "= class(TForm)", "= class(TCustomForm)")},
+      {"  PRIVATE", Replaced(Replaced(unit, "  private\r\n", ""), "  public\r\n", "")},
+      {"FORMCREATE(SENDER: TOBJECT)", Replaced(unit, kCreate, "procedure TForm1.Create;")},
+      {"FORMDESTROY(SENDER: TOBJECT)", Replaced(unit, kDestroy, "procedure TForm1.Destroy;")},
+      {"  PUBLIC", Replaced(unit, "  public\r\n", "")},
+      {"  END;", Replaced(unit, "  end;\r\n", "")},
+      {"TFORM1.CREATE(",
+       Replaced(unit, "    { Public declarations }\r\n",
+                "    { Public declarations }\r\n    constructor Create(AOwner: TComponent);\r\n")},
+      {"TFORM1.DESTROY;",
+       Replaced(unit, "    { Public declarations }\r\n",
+                "    { Public declarations }\r\n    destructor Destroy; override;\r\n")},
+      {"PROCEDURE REGISTER;",
+       Replaced(unit, "\r\nimplementation", "\r\nprocedure Register;\r\nimplementation")},
+      {"END.", Replaced(unit, "end.", "")},
+      // With a palette page, "implementation" is looked for from the class on.
+      {"IMPLEMENTATION", Replaced(Replaced(unit, "implementation\r\n", ""), "type\r\n",
+                                  "implementation\r\ntype\r\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    WriteSource(c.pas);
+    auto r = RunNavroExe({"unit1", "panelx", "Samples"}, dir_.path());
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, Box("Error", "Line \"" + c.key + "\" not found in unit1.pas."));
+    EXPECT_EQ(r.out, "");
+    ExpectSourceUnchanged();
+    EXPECT_EQ(ListDir(dir_.path()), (Strings{"unit1.dfm", "unit1.pas"}));
+  }
+}
+
+TEST_F(WorkedExampleTest, HandlerWithoutEndEndsInTheListIndexError) {
+  WriteSource(Replaced(Replaced(ExampleFile("unit1.pas"), "-1;\r\nend;\r\n", "-1;\r\n"),
+                       "+ 1;\r\nend;\r\n", "+ 1;\r\n"));
+  auto r = RunNavroExe({"unit1", "panelx", "Samples"}, dir_.path());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("Application Error: Error\nException EListError in\nmodule ", 0), 0u)
+      << r.err;
+  EXPECT_NE(r.err.find("\nList index out of bounds.\n\n[OK]\n"), std::string::npos) << r.err;
+  ExpectSourceUnchanged();
+  // The resource that the form stage wrote stays; no unit is written.
+  EXPECT_EQ(ListDir(dir_.path()), (Strings{"panelx.res", "unit1.dfm", "unit1.pas"}));
+}
+
+// One pair of the corpus: its folder, and its unit's base name.
+struct CorpusPair {
+  std::string id;
+  fs::path pas, dfm;
+};
+
+std::vector<CorpusPair> CorpusPairs(const std::string& corpus) {
+  std::vector<CorpusPair> pairs;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    if (!entry.is_directory()) continue;
+    CorpusPair pair{entry.path().filename().string(), {}, {}};
+    for (const auto& file : fs::directory_iterator(entry.path())) {
+      if (file.path().extension() == ".pas") pair.pas = file.path();
+      if (file.path().extension() == ".dfm") pair.dfm = file.path();
+    }
+    if (!pair.pas.empty() && !pair.dfm.empty()) pairs.push_back(pair);
+  }
+  std::sort(pairs.begin(), pairs.end(),
+            [](const CorpusPair& a, const CorpusPair& b) { return a.id < b.id; });
+  return pairs;
+}
+
+// What the corpus manifest says of a pair.
+struct ManifestRow {
+  // A binary form file whose values all have tags 1 to 11: a form this
+  // program must be able to read.
+  bool readable = false;
+  std::string first_component;  // "Name: TClass"
+};
+
+std::map<std::string, ManifestRow> ReadManifest(const std::string& corpus) {
+  std::map<std::string, ManifestRow> rows;
+  std::istringstream manifest(ReadFile(corpus + "/manifest.tsv"));
+  for (std::string line; std::getline(manifest, line);) {
+    Strings fields;
+    std::istringstream row(line);
+    for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
+    if (fields.size() <= 8) continue;
+    rows[fields[0]] = {fields[4] == "binary" && fields[6] == "yes", fields[8]};
+  }
+  return rows;
+}
+
+// The header line of the root object in a resource's form text.
+std::string RootLine(const std::string& res) {
+  std::string text = ResourceText(res);
+  return text.substr(0, text.find('\r'));
+}
+
+// Converts every pair of the corpus. A pair either converts, and its unit and
+// resource have the promised structure, or it stops in one of the documented
+// ways: a required line missing from the unit (the unit does not follow the
+// development environment's layout), no component on the form, or a form
+// file that is not a binary form with value tags 1 to 11 only. The source pair
+// is never changed.
+TEST(EndToEndTest, ConvertsTheCorpus) {
+  std::string corpus = testing::CorpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus of form units";
+  std::map<std::string, int> outcomes;
+  std::map<std::string, ManifestRow> manifest = ReadManifest(corpus);
+  for (const CorpusPair& pair : CorpusPairs(corpus)) {
+    SCOPED_TRACE(pair.id + " " + pair.pas.filename().string());
+    const ManifestRow& row = manifest[pair.id];
+    ScopedTempDir dir;
+    std::string base = pair.pas.stem().string();
+    std::string pas = ReadFile(pair.pas.string()), dfm = ReadFile(pair.dfm.string());
+    WriteFile(dir.File(base + ".pas"), pas);
+    WriteFile(dir.File(base + ".dfm"), dfm);
+    auto r = RunNavroExe({base, "comp", "Tab"}, dir.path());
+    EXPECT_EQ(ReadFile(dir.File(base + ".pas")), pas);
+    EXPECT_EQ(ReadFile(dir.File(base + ".dfm")), dfm);
+    if (r.exit_code == 2) {
+      bool line_missing =
+          r.err.rfind("Navro V2.02: Error\nLine \"", 0) == 0 &&
+          r.err.find("\" not found in " + base + ".pas.\n[OK]\n") != std::string::npos;
+      bool no_component = r.err == Box("Error", "Source form must contain at least one component.");
+      EXPECT_TRUE(line_missing || no_component) << r.err;
+      EXPECT_EQ(ListDir(dir.path()), Sorted({base + ".dfm", base + ".pas"}));
+      ++outcomes[line_missing ? "line missing" : "no component"];
+      continue;
+    }
+    if (r.exit_code == 1) {
+      // Either the form file is not one this program reads, and the form
+      // stage fails before it writes anything; or a method of the unit has no
+      // unindented "end;", the unit conversion runs off the end of the lines,
+      // and the resource stays.
+      bool unreadable = r.err.find("Exception EReadError in") != std::string::npos ||
+                        r.err.find("Exception EInvalidImage in") != std::string::npos;
+      bool no_end = r.err.find("Exception EListError in") != std::string::npos;
+      EXPECT_TRUE(unreadable || no_end) << r.err;
+      EXPECT_FALSE(unreadable && row.readable) << r.err;
+      Strings left = {base + ".dfm", base + ".pas"};
+      if (no_end) left.push_back("comp.res");
+      EXPECT_EQ(ListDir(dir.path()), Sorted(left));
+      ++outcomes[unreadable ? "unreadable form" : "method without end;"];
+      continue;
+    }
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ++outcomes["converted"];
+    // The first component "Name: TClass" becomes the class TName, derived
+    // from TClass, and the root of the resource, which bears its name.
+    size_t colon = row.first_component.find(": ");
+    ASSERT_NE(colon, std::string::npos) << row.first_component;
+    std::string name = row.first_component.substr(0, colon);
+    std::string ancestor = row.first_component.substr(colon + 2);
+    std::string component = std::string("T").append(name);
+    std::string res = ReadFile(dir.File("comp.res"));
+    EXPECT_EQ(RootLine(res), "object " + name + ": " + component);
+    std::string upper = component;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(ResourceName(res), upper);
+
+    Strings lines = Lines(ReadFile(dir.File("comp.pas")));
+    EXPECT_TRUE(HasLine(lines, "unit comp;"));
+    EXPECT_TRUE(HasLine(lines, "  " + component + " = class(" + ancestor + ")"));
+    EXPECT_TRUE(HasLine(lines, "constructor " + component + ".Create(AOwner: TComponent);"));
+    EXPECT_TRUE(HasLine(lines, "  ReadComponentRes('" + component + "',self);"));
+    EXPECT_TRUE(HasLine(lines, "{$R *.RES}"));
+    EXPECT_TRUE(HasLine(lines, "  RegisterComponents('Tab',[" + component + "]);"));
+    for (const std::string& line : lines) EXPECT_NE(line, "{$R *.DFM}");
+    EXPECT_EQ(ListDir(dir.path()), Sorted({base + ".dfm", base + ".pas", "comp.pas", "comp.res"}));
+  }
+  for (const auto& [outcome, count] : outcomes) std::cout << outcome << ": " << count << "\n";
+  // Most real units follow the layout; a run that converts none is broken.
+  EXPECT_GE(outcomes["converted"], 40);
+}
+
+}  // namespace
+}  // namespace navro
