@@ -244,7 +244,10 @@ class ConvertFormTest : public ::testing::Test {
 TEST_F(ConvertFormTest, WritesTheFirstComponentAsTheRootOfTheResource) {
   FormBuilder form;
   form.Object("TForm1", "Form1").Property("Caption").String("F").EndProperties();
+  // A caption of control characters makes a text line of 800 characters.
+  const std::string caption(200, '\x01');
   form.Object("TPanel", "Panel1").Property("Left").Int(8).Property("Height").Int(41);
+  form.Property("Caption").String(caption);
   form.Property("Font.Color").Ident("clRed").Property("Items.Strings").BeginList();
   form.String("Top = 1").String("Left = 2").EndList().EndProperties();
   form.Object("TButton", "Button1").Property("Left").Int(300).EndProperties().EndObject();
@@ -258,6 +261,7 @@ TEST_F(ConvertFormTest, WritesTheFirstComponentAsTheRootOfTheResource) {
 
   FormBuilder expected;
   expected.Object("TPanel1", "Panel1").Property("Height").Int(41);
+  expected.Property("Caption").String(caption);
   expected.Property("Items.Strings").BeginList().String("Top = 1").String("Left = 2").EndList();
   expected.EndProperties();
   expected.Object("TButton", "Button1").Property("Left").Int(300).EndProperties().EndObject();
