@@ -31,7 +31,8 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
 
 // The property name of one of the first component's own property lines
 // (indented by exactly four blanks), or an empty view for any other line:
-// continuation lines of a multi-line value sit deeper and are never touched.
+// continuation lines of a multi-line value sit deeper and are never examined
+// on their own, so list items that look like keys stay.
 std::string_view OwnPropertyName(std::string_view line) {
   if (!StartsWith(line, kPropertyIndent) || line.size() == kPropertyIndent.size() ||
       line[kPropertyIndent.size()] == ' ') {
@@ -42,7 +43,7 @@ std::string_view OwnPropertyName(std::string_view line) {
   return end == std::string_view::npos ? std::string_view() : rest.substr(0, end);
 }
 
-// Position and size lines belong to the form the component sat on, and most
+// Position lines belong to the form the component sat on, and most
 // font lines would freeze the font the component would otherwise take from
 // its parent. Height is kept: it is what makes the component a control.
 bool IsDroppedProperty(std::string_view name) {
