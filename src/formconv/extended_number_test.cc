@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -158,12 +157,12 @@ TEST(ExtendedNumberTest, ValuesBecomeNumberText) {
       // 16 significant digits: the 16th decides, the rest never does.
       {Ext(false, 0x402D, 0xE0910C1BBEF33333), "1.23456789012346E14"},
       {Ext(false, 0x4031, 0x8C5AA79157580000), "1.23456789012346E15"},
-      {Ext(false, 0x402A, 0xB3A73CE2FF240000), "12345678901234.3"},       // ...34.25
-      {Ext(false, 0x3FFB, 0xFCD6E9BA37B291BF), "0.123456789012345"},      // ...4549999
+      {Ext(false, 0x402A, 0xB3A73CE2FF240000), "12345678901234.3"},      // ...34.25
+      {Ext(false, 0x3FFB, 0xFCD6E9BA37B291BF), "0.123456789012345"},     // ...4549999
       {Ext(false, 0x3FF5, 0x83126E978D4FCCC9), "0.000999999999999999"},  // ...99949
       // Rounding up carries into a new power of ten.
       {Ext(false, 0x4002, 0x9FFFFFFFFFFFFFF4), "10"},
-      {Ext(false, 0x4034, 0x8E1BC9BF03FFEC00), "1E16"},  // 9999999999999995
+      {Ext(false, 0x4034, 0x8E1BC9BF03FFEC00), "1E16"},                 // 9999999999999995
       {Ext(false, 0x403E, 0x8000000000000000), "9.22337203685478E18"},  // 2^63
       {Ext(false, 0x7FFE, 0xFFFFFFFFFFFFFFFF), "1.18973149535723E4932"},
       {Ext(false, 0x0001, 0x8000000000000000), "3.36210314311209E-4932"},
@@ -171,9 +170,9 @@ TEST(ExtendedNumberTest, ValuesBecomeNumberText) {
       {Ext(false, 0, 1), "3.64519953188247E-4951"},
       {Ext(true, 0, 1), "-3.64519953188247E-4951"},
       // Other encodings count by their value.
-      {Ext(false, 0x3FFF, 0x4000000000000000), "0.5"},           // unnormal
+      {Ext(false, 0x3FFF, 0x4000000000000000), "0.5"},                // unnormal
       {Ext(false, 0, 0x8000000000000000), "3.36210314311209E-4932"},  // pseudo-denormal
-      {Ext(false, 0x1234, 0), "0"},                              // pseudo-zero
+      {Ext(false, 0x1234, 0), "0"},                                   // pseudo-zero
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(Hex(c.value.bytes));
@@ -182,9 +181,9 @@ TEST(ExtendedNumberTest, ValuesBecomeNumberText) {
 }
 
 TEST(ExtendedNumberTest, InfinitiesAndNaNsHaveNoText) {
-  for (const Extended& value : {Ext(false, 0x7FFF, 0x8000000000000000),
-                                Ext(true, 0x7FFF, 0x8000000000000000),
-                                Ext(false, 0x7FFF, 0xC000000000000000), Ext(false, 0x7FFF, 0)}) {
+  for (const Extended& value :
+       {Ext(false, 0x7FFF, 0x8000000000000000), Ext(true, 0x7FFF, 0x8000000000000000),
+        Ext(false, 0x7FFF, 0xC000000000000000), Ext(false, 0x7FFF, 0)}) {
     SCOPED_TRACE(Hex(value.bytes));
     try {
       ExtendedToText(value.bytes);
@@ -283,11 +282,12 @@ TEST(ExtendedNumberTest, MidpointsRoundToEven) {
 
 TEST(ExtendedNumberTest, InvalidOrTooLargeTextIsRefused) {
   const std::string kCases[] = {
-      "",     "-",    "+",     ".",      "-.",  "E5",    "e5",   ".e1",  "1E",     "1e+",
-      "1e-",  "1.2.3", "1e5e5", "--1",   "+-1", "1 ",    " 1",   "1,5",  "0x10",   "1e5.",
-      "1f",   "inf",  "nan",   "1e4933", "1.2e4932", "-1.2e4932", "1e999999999",
-      "1e99999999999999999999", Cat({"1", std::string(5000, '0')}),
-  };
+      // Not numbers.
+      "", "-", "+", ".", "-.", "E5", "e5", ".e1", "1E", "1e+", "1e-", "1.2.3", "1e5e5", "--1",
+      "+-1", "1 ", " 1", "1,5", "0x10", "1e5.", "1f", "inf", "nan",
+      // Too large for the type.
+      "1e4933", "1.2e4932", "-1.2e4932", "1e999999999", "1e99999999999999999999",
+      Cat({"1", std::string(5000, '0')})};
   for (const std::string& text : kCases) {
     SCOPED_TRACE(text.substr(0, 40));
     uint8_t bytes[10];
@@ -330,12 +330,15 @@ TEST(ExtendedNumberTest, TextAgreesWithCLibrary) {
     int count = std::uniform_int_distribution<int>(1, 40)(random);
     std::string digits;
     for (int d = 0; d < count; ++d) digits += static_cast<char>('0' + random() % 10);
+    if (i % 4 == 0) {  // runs of zeros or nines put the value near a midpoint
+      digits.append(random() % 30, random() % 2 == 0 ? '0' : '9');
+      digits += static_cast<char>('0' + random() % 10);
+    }
     size_t point = random() % digits.size();
     int exponent = std::uniform_int_distribution<int>(-4990, 4940)(random);
     std::string text = Cat({random() % 2 == 0 ? "-" : "", digits.substr(0, point), ".",
                             digits.substr(point), "e", std::to_string(exponent)});
     SCOPED_TRACE(text);
-    errno = 0;
     long double expected = std::strtold(text.c_str(), nullptr);
     uint8_t bytes[10];
     bool ok = TextToExtended(text, bytes);
