@@ -34,9 +34,9 @@ std::string QuotedForLiteral(std::string_view text) {
   return out;
 }
 
-// Writes to `out` the line with `component_class` in place of `form_class`
-// wherever a blank, the form class name (any letter case) and a full stop
-// stand in `line`. The search goes on behind each replacement, so inserted
+// Writes to `out` the line with `component_class` in place of the form class
+// name wherever `key` (a blank, that name and a full stop) stands in `line`,
+// in any letter case. The search goes on behind each replacement, so inserted
 // text is never looked at again. Returns false, leaving `out` alone, when the
 // line holds no occurrence.
 bool RenameQualifiers(std::string_view line, std::string_view key, std::string_view component_class,
