@@ -151,13 +151,17 @@ class UnitRewriter {
     dtor_body_->Add("end;");
   }
 
-  // The new declarations go at the end of the public section.
+  // The new declarations go at the end of the public section: above the
+  // class's "  published" line, else above its "  end;".
   void FindPublicSectionEnd() {
     public_ = ed_.FindLine("  public", class_header_, Last(), kMustWhole);
     if (Pos(" declarations }", lines_.Get(public_ + 1)) != 0) ++public_;
     ed_.set_section_start(public_);
     int end = ed_.FindLine("  published", public_, Last(), kWhole);
-    if (end == -1) end = ed_.FindLine("  end;", public_, Last(), kMustWhole);
+    // A published section of a later class is not this class's: declarations
+    // put there would leave this class without them.
+    int class_end = end == -1 ? -1 : ed_.FindLine("  end;", public_, end, kWhole);
+    if (end == -1 || class_end != -1) end = ed_.FindLine("  end;", public_, Last(), kMustWhole);
     ed_.set_section_end(end);
   }
 

@@ -210,6 +210,18 @@ TEST_F(UnitRewriterTest, EdgeCasesOfTheFormUnit) {
          return Replaced(s, "override;\n  end;",
                          "override;\n  published\n    property Tag;\n  end;");
        }},
+      {"a published section of a later class is not the form class's",
+       [](std::string s) {
+         return Replaced(
+             s, "\nimplementation",
+             "\ntype\n  TOther = class(TObject)\n  published\n  end;\n\nimplementation");
+       },
+       [](JobFields&) {},
+       [](std::string s) {
+         return Replaced(s, "\nprocedure Register;",
+                         "\ntype\n  TOther = class(TObject)\n  published\n  end;\n\nprocedure "
+                         "Register;");
+       }},
       {"an existing Register goes also without a palette page",
        [](std::string s) {
          s = Replaced(s, "\nimplementation", "\nprocedure Register;\n\nimplementation");
