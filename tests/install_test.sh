@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Checks what a Unix user gets: `cmake --install` into a temporary prefix puts
+# navro in bin/ and navro(1) in share/man/man1; the installed program answers
+# --help and --version and converts the bundled example; `man -l` renders the
+# page; CPack's .deb holds the binary and the page at version 2.02.
+# Usage: install_test.sh BUILD_DIR. Exit code 0 when all checks pass, 1 when
+# one fails, 77 (skipped) when a tool or the example the checks need is absent.
+set -uo pipefail
+
+build=${1:?usage: install_test.sh BUILD_DIR}
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+skipped=()
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+skip() { echo "SKIP: $*"; skipped+=("$*"); }
+
+# -- install into a temporary prefix
+prefix=$work/prefix
+if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  fail "cmake --install"
+fi
+[[ -x $prefix/bin/navro ]] && pass "bin/navro installed" || fail "bin/navro missing"
+[[ -f $prefix/share/man/man1/navro.1 ]] && pass "share/man/man1/navro.1 installed" ||
+  fail "share/man/man1/navro.1 missing"
+navro=$prefix/bin/navro
+
+# -- the two options
+out=$("$navro" --version) && [[ $out == "Navro V2.02" ]] && pass "--version" ||
+  fail "--version printed '$out' (exit $?)"
+out=$("$navro" --help) && [[ $out == "Usage: navro <SourceUnit> <TargetUnit> [PaletteTab]"* ]] &&
+  pass "--help" || fail "--help printed '$out'"
+
+# -- the installed program on the bundled example
+run=$work/run
+mkdir -p "$run"
+if [[ -f $source_dir/examples/unit1.pas && -f $source_dir/examples/unit1.dfm ]]; then
+  cp "$source_dir/examples/unit1.pas" "$source_dir/examples/unit1.dfm" "$run/"
+  (cd "$run" && "$navro" unit1 panelx Samples </dev/null >"$work/out" 2>"$work/err")
+  code=$?
+  if [[ $code -eq 0 && -s $run/panelx.pas && -s $run/panelx.res ]] &&
+     grep -q "^Navro V2.02: Information" "$work/out" && [[ ! -s $work/err ]]; then
+    pass "example converted"
+  else
+    fail "example: exit $code, files: $(ls "$run" | tr '\n' ' ')"
+    cat "$work/out" "$work/err"
+  fi
+  # A second run finds panelx.pas and declines on the end of input.
+  cp "$run/panelx.pas" "$work/panelx.before"
+  (cd "$run" && "$navro" unit1 panelx Samples </dev/null >/dev/null 2>"$work/err")
+  code=$?
+  if [[ $code -eq 2 ]] && grep -q "Operation aborted." "$work/err" &&
+     cmp -s "$run/panelx.pas" "$work/panelx.before"; then
+    pass "existing target kept without an answer"
+  else
+    fail "second run: exit $code"
+    cat "$work/err"
+  fi
+else
+  skip "examples/unit1.dfm not present: the example run is not checked"
+fi
+
+# -- the manual page renders
+if ! command -v man >/dev/null 2>&1 && [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
+  echo "man not found: installing man-db"
+  timeout 600 apt-get install -y --no-install-recommends man-db >"$work/apt.log" 2>&1 ||
+    { apt-get update >>"$work/apt.log" 2>&1 &&
+      timeout 600 apt-get install -y --no-install-recommends man-db >>"$work/apt.log" 2>&1; }
+fi
+if command -v man >/dev/null 2>&1; then
+  page=$(MANWIDTH=80 man -l "$prefix/share/man/man1/navro.1" 2>"$work/man.err" | col -b 2>/dev/null)
+  missing=""
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS MESSAGES "EXIT STATUS" FILES EXAMPLES; do
+    grep -q "^$section\$" <<<"$page" || missing+=" $section"
+  done
+  if [[ -z $missing ]] && grep -q "navro SourceUnit TargetUnit \[PaletteTab\]" <<<"$page" &&
+     [[ ! -s $work/man.err ]]; then
+    pass "man -l renders the page"
+  else
+    fail "man page: missing sections:$missing"
+    cat "$work/man.err"
+  fi
+else
+  skip "man is not installed (apt-get install man-db): the page is not rendered"
+fi
+
+# -- the Debian package
+if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
+  if cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
+    deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
+    if [[ -n $deb ]]; then
+      contents=$(dpkg-deb -c "$deb")
+      grep -q " ./usr/bin/navro$" <<<"$contents" && pass ".deb holds usr/bin/navro" ||
+        fail ".deb lacks usr/bin/navro"
+      grep -q " ./usr/share/man/man1/navro.1" <<<"$contents" && pass ".deb holds navro(1)" ||
+        fail ".deb lacks usr/share/man/man1/navro.1"
+      version=$(dpkg-deb -f "$deb" Version)
+      [[ $version == 2.02 ]] && pass ".deb version 2.02" || fail ".deb version '$version'"
+    else
+      fail "cpack made no .deb"
+      cat "$work/cpack.log"
+    fi
+  else
+    fail "cpack"
+    cat "$work/cpack.log"
+  fi
+else
+  skip "cpack or dpkg-deb not found: the package is not checked"
+fi
+
+if [[ $failures -gt 0 ]]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+if [[ ${#skipped[@]} -gt 0 ]]; then
+  exit 77
+fi
+echo "all install checks passed"
