@@ -1,0 +1,101 @@
+// Fuzz target: a unit source rewritten into a component unit with fixed job
+// fields. The rewriting loads and saves files, so each process works in a
+// private folder on /dev/shm. Any input must end in the component unit, the
+// missing-line report (which removes the component's resource file) or a list
+// error; the source unit is never changed, and no target unit is left after
+// a failure.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "common/conversion_job.h"
+#include "form_stream_check.h"
+#include "platform/exceptions.h"
+#include "unitconv/unit_rewriter.h"
+
+namespace {
+
+using navro::fuzz::Fail;
+
+std::string folder;
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) Fail("cannot write " + path);
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail("cannot read " + path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void RemoveFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char templ[] = "/dev/shm/navro-fuzz-unit-XXXXXX";
+  if (::mkdtemp(templ) == nullptr) Fail("cannot make a folder on /dev/shm");
+  folder = templ;
+  std::atexit(RemoveFolder);
+  // The message boxes print to the standard streams; silence them without
+  // touching descriptor 2, on which libFuzzer and the sanitizers report.
+  FILE* null = std::fopen("/dev/null", "w");
+  if (null == nullptr) Fail("cannot open /dev/null");
+  stdout = null;
+  stderr = null;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  navro::JobFields job;
+  job.SourceUnit = folder + "/unit1.pas";
+  job.TargetUnit = folder + "/panelx.pas";
+  job.PaletteTab = "Samples";
+  job.FormClass = "TForm1";
+  job.ComponentClass = "TPanel1";
+  job.AncestorClass = "TPanel";
+  job.IsControl = true;
+  const std::string resource = folder + "/panelx.res";
+  const std::string source(reinterpret_cast<const char*>(data), size);
+  WriteWhole(job.SourceUnit, source);
+  WriteWhole(resource, "res");
+  std::filesystem::remove(job.TargetUnit);
+
+  enum { kGood, kReported, kListError } outcome = kGood;
+  try {
+    navro::ConvertUnit(job);
+  } catch (const navro::EAbort&) {
+    outcome = kReported;
+  } catch (const navro::EListError&) {
+    outcome = kListError;
+  }
+  if (ReadWhole(job.SourceUnit) != source) Fail("the source unit changed");
+  bool has_target = std::filesystem::exists(job.TargetUnit);
+  bool has_resource = std::filesystem::exists(resource);
+  switch (outcome) {
+    case kGood:
+      if (!has_target || !has_resource) Fail("a good run left no target unit or no resource");
+      break;
+    case kReported:
+      if (has_target || has_resource) Fail("a missing line left a target file");
+      break;
+    case kListError:
+      if (has_target || !has_resource) Fail("a list error wrote the target or removed the resource");
+      break;
+  }
+  return 0;
+}
