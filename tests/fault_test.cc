@@ -1,0 +1,546 @@
+// Hostile and broken input through the real executable: full disks, folders
+// that cannot be written, form files that cannot be read, damaged or crafted
+// form files, form text that no longer reads after the edit, and odd unit
+// sources. Every run must end in its documented message and exit code, leave
+// the source pair byte for byte as it was, and leave exactly the documented
+// files behind.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formconv/form_text.h"
+#include "formconv/test_form_builder.h"
+#include "platform/memory_stream.h"
+#include "testing/test_util.h"
+
+namespace navro {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FormBuilder;
+using testing::ListDir;
+using testing::ReadFile;
+using testing::ResourceOf;
+using testing::RunNavroExe;
+using testing::RunResult;
+using testing::ScopedTempDir;
+using testing::WriteFile;
+
+using Strings = std::vector<std::string>;
+
+const Strings kArgs = {"unit1", "panelx", "Samples"};
+
+std::string ExampleFile(const std::string& name) {
+  return ReadFile(testing::ExamplesDir() + "/" + name);
+}
+
+std::string Box(const std::string& kind, const std::string& text) {
+  return "Navro V2.02: " + kind + "\n" + text + "\n[OK]\n";
+}
+
+// The run stopped after its own message: exit code 2 and that one box.
+void ExpectReported(const RunResult& r, const std::string& text) {
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, Box("Error", text));
+}
+
+// The run ended in the unhandled-exception report of `class_name` with
+// `message`: exit code 1, nothing on standard output.
+void ExpectFailure(const RunResult& r, const std::string& class_name, const std::string& message) {
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  std::string head = "Application Error: Error\nException ";
+  head.append(class_name).append(" in\nmodule navro at ");
+  std::string tail = ".\n";
+  tail.append(message).append(message.back() == '.' ? "" : ".").append("\n\n[OK]\n");
+  const std::string& err = r.err;
+  ASSERT_GT(err.size(), head.size() + tail.size()) << err;
+  EXPECT_EQ(err.substr(0, head.size()), head) << err;
+  EXPECT_EQ(err.substr(err.size() - tail.size()), tail) << err;
+  std::string address = err.substr(head.size(), err.size() - head.size() - tail.size());
+  EXPECT_EQ(address.find_first_not_of("0123456789ABCDEF"), std::string::npos) << err;
+}
+
+// A text holds no control character (codes 0 to 31 and 127) but line feeds.
+bool OnlyLineBreaks(const std::string& text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    auto code = static_cast<unsigned char>(c);
+    return (code < 32 && c != '\n') || code == 127;
+  });
+}
+
+// The example form (Form1: TForm1 holding Panel1 with Button1, then Edit1),
+// with `first_properties` as the first properties of Panel1. Writes the
+// records of each property itself.
+template <typename Properties>
+std::string ExampleForm(Properties first_properties, const std::string& panel = "Panel1",
+                        const std::string& panel_class = "TPanel",
+                        const std::string& form_class = "TForm1") {
+  FormBuilder b;
+  b.Object(form_class, "Form1").Property("Left").Int(200).EndProperties();
+  b.Object(panel_class, panel);
+  first_properties(b);
+  b.Property("Width").Int(185).Property("Height").Int(41).EndProperties();
+  b.Object("TButton", "Button1").Property("Left").Int(8).EndProperties().EndObject();
+  b.EndObject();
+  b.Object("TEdit", "Edit1").Property("Top").Int(56).EndProperties().EndObject();
+  b.EndObject();
+  return ResourceOf(b.Stream());
+}
+
+std::string ExampleForm() {
+  return ExampleForm([](FormBuilder&) {});
+}
+
+// A folder holding a source pair, by default the example's; every run through
+// Run() also checks that the pair is unchanged.
+class FaultTest : public ::testing::Test {
+ protected:
+  FaultTest() { WriteSource(ExampleFile("unit1.pas"), ExampleFile("unit1.dfm")); }
+
+  void WriteSource(const std::string& pas, const std::string& dfm) {
+    pas_ = pas;
+    dfm_ = dfm;
+    WriteFile(dir_.File("unit1.pas"), pas_);
+    WriteFile(dir_.File("unit1.dfm"), dfm_);
+  }
+  void WriteForm(const std::string& dfm) { WriteSource(pas_, dfm); }
+
+  RunResult Run(const Strings& args = kArgs) {
+    RunResult r = RunNavroExe(args, dir_.path());
+    ExpectSourceUnchanged();
+    return r;
+  }
+
+  void ExpectSourceUnchanged() {
+    EXPECT_EQ(ReadFile(dir_.File("unit1.pas")), pas_);
+    EXPECT_EQ(ReadFile(dir_.File("unit1.dfm")), dfm_);
+  }
+
+  // The folder holds the source pair and exactly `names` besides.
+  void ExpectLeft(Strings names) {
+    names.push_back("unit1.dfm");
+    names.push_back("unit1.pas");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(ListDir(dir_.path()), names);
+  }
+
+  // Removes what a run left besides the source pair.
+  void Clean() {
+    for (const std::string& name : ListDir(dir_.path())) {
+      if (name != "unit1.pas" && name != "unit1.dfm") fs::remove_all(dir_.File(name));
+    }
+  }
+
+  ScopedTempDir dir_;
+  std::string pas_, dfm_;
+};
+
+// A limit on the size of the files that the processes started meanwhile may
+// write; a write beyond it fails as on a full disk (the signal that would
+// end the process instead is ignored).
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_limit_);
+    rlimit limit = old_limit_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+  }
+  ~ScopedFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_limit_);
+    signal(SIGXFSZ, old_handler_);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  rlimit old_limit_;
+  sighandler_t old_handler_;
+};
+
+// Root passes every permission check, so while this lives the processes
+// started run as the user nobody; for other users it does nothing.
+// ok() is false when root cannot drop its rights.
+class ScopedUnprivileged {
+ public:
+  ScopedUnprivileged() {
+    if (geteuid() != 0) return;
+    dropped_ = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+    ok_ = dropped_;
+  }
+  ~ScopedUnprivileged() {
+    if (geteuid() != 0 && dropped_) {
+      if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
+    }
+  }
+  ScopedUnprivileged(const ScopedUnprivileged&) = delete;
+  ScopedUnprivileged& operator=(const ScopedUnprivileged&) = delete;
+
+  bool ok() const { return ok_; }
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  bool dropped_ = false;
+  bool ok_ = true;
+};
+
+// Full disks. The scratch file and the resource file are made to land on
+// /dev/full through a symbolic link; the target unit, which is created anew
+// after the scratch file is gone, meets a file size limit instead.
+
+TEST_F(FaultTest, FullDiskWhileWritingTheScratchFile) {
+  fs::create_symlink("/dev/full", dir_.File("panelx.pas"));
+  auto r = Run();
+  ExpectFailure(r, "EWriteError", "Stream write error");
+  // The scratch file is removed on the way out: here that is the link.
+  ExpectLeft({});
+}
+
+TEST_F(FaultTest, FullDiskWhileWritingTheResourceFile) {
+  fs::create_symlink("/dev/full", dir_.File("panelx.res"));
+  auto r = Run();
+  ExpectFailure(r, "EWriteError", "Stream write error");
+  ExpectLeft({"panelx.res"});
+  EXPECT_TRUE(fs::is_symlink(dir_.File("panelx.res")));
+}
+
+TEST_F(FaultTest, FullDiskWhileWritingTheTargetUnit) {
+  // A unit whose component unit outgrows the limit, while the scratch file
+  // and the resource stay well below it.
+  const rlim_t kLimit = 8192;
+  WriteSource(ExampleFile("unit1.pas") + "{" + std::string(20000, 'x') + "}\r\n", dfm_);
+  RunResult r;
+  {
+    ScopedFileSizeLimit limit(kLimit);
+    r = Run();
+  }
+  ExpectFailure(r, "EWriteError", "Stream write error");
+  // The resource stays, and so does the unit as far as it was written.
+  ExpectLeft({"panelx.pas", "panelx.res"});
+  std::string unit = ReadFile(dir_.File("panelx.pas"));
+  EXPECT_EQ(unit.size(), kLimit);
+  EXPECT_EQ(unit.rfind("unit panelx;\r\n", 0), 0u);
+}
+
+TEST_F(FaultTest, TargetFolderMissingOrReadOnly) {
+  fs::create_directory(dir_.File("ro"));
+  fs::permissions(dir_.File("ro"), fs::perms(0555));
+  fs::permissions(dir_.path(), fs::perms(0755));
+  for (const std::string folder : {"missing", "ro"}) {
+    SCOPED_TRACE(folder);
+    RunResult r;
+    {
+      ScopedUnprivileged nobody;
+      if (!nobody.ok()) GTEST_SKIP() << "cannot drop root's rights";
+      r = Run({"unit1", folder + "/panelx"});
+    }
+    ExpectFailure(r, "EFCreateError", "Cannot create file " + folder + "/panelx.pas");
+    ExpectLeft({"ro"});
+    EXPECT_TRUE(ListDir(dir_.File("ro")).empty());
+  }
+}
+
+TEST_F(FaultTest, SourceFilesThatCannotBeRead) {
+  fs::permissions(dir_.path(), fs::perms::all);
+  struct Case {
+    std::string file;
+    std::string message;
+    Strings left;
+  } cases[] = {
+      {"unit1.dfm", "Cannot open file unit1.dfm", {}},
+      // The form stage has written the resource when the unit cannot be read.
+      {"unit1.pas", "Cannot open file unit1.pas", {"panelx.res"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::permissions(dir_.File(c.file), fs::perms::none);
+    RunResult r;
+    {
+      ScopedUnprivileged nobody;
+      if (!nobody.ok()) GTEST_SKIP() << "cannot drop root's rights";
+      r = RunNavroExe(kArgs, dir_.path());
+    }
+    fs::permissions(dir_.File(c.file), fs::perms(0644));
+    ExpectSourceUnchanged();
+    ExpectFailure(r, "EFOpenError", c.message);
+    ExpectLeft(c.left);
+    Clean();
+  }
+}
+
+TEST_F(FaultTest, FormFileThatIsAFolder) {
+  fs::remove(dir_.File("unit1.dfm"));
+  fs::create_directory(dir_.File("unit1.dfm"));
+  auto r = RunNavroExe(kArgs, dir_.path());
+  ExpectReported(r, "File unit1.pas and/or unit1.dfm not found.");
+  EXPECT_EQ(ReadFile(dir_.File("unit1.pas")), pas_);
+  EXPECT_EQ(ListDir(dir_.path()), (Strings{"unit1.dfm", "unit1.pas"}));
+}
+
+// Damaged form files end in the report of the form reader, before anything
+// but the scratch file (removed again) has been written.
+
+TEST_F(FaultTest, DamagedFormFiles) {
+  const std::string form = ExampleForm();
+  std::string bad_signature = form;
+  bad_signature[bad_signature.find("TPF0") + 3] = '1';
+  std::string resource_32bit("\0\0\0\0\x20\0\0\0\xFF\xFF\0\0\xFF\xFF\0\0", 16);
+  resource_32bit.append(form);
+  std::string wrong_type = form;
+  wrong_type[1] = 14;
+  // A name without its 0 byte in the header's 79 bytes: the stream would
+  // begin at byte 86, which is inside the name.
+  std::string endless_name = "\xFF\x0A";
+  endless_name.append(1, '\0').append(200, 'A');
+  std::string infinity = ExampleForm([](FormBuilder& b) {
+    b.Property("Ratio").Extended(std::string("\0\0\0\0\0\0\0\x80\xFF\x7F", 10));
+  });
+  struct Case {
+    std::string name, dfm, class_name, message;
+  } cases[] = {
+      {"empty", "", "EInvalidImage", "Invalid stream format"},
+      {"32-bit resource file", resource_32bit, "EInvalidImage", "Invalid stream format"},
+      {"resource type 14", wrong_type, "EInvalidImage", "Invalid stream format"},
+      {"TPF1", bad_signature, "EReadError", "Invalid stream format"},
+      {"name without end", endless_name, "EReadError", "Invalid stream format"},
+      {"infinity", infinity, "EReadError", "Unsupported floating point value"},
+      // Lengths that reach past the end are refused before anything is taken.
+      {"class name length", ResourceOf(FormBuilder().Byte(200).Stream().substr(0, 5) + "TForm1"),
+       "EReadError", "Stream read error"},
+      {"binary length near 4 GB",
+       ExampleForm([](FormBuilder& b) { b.Property("Data").Byte(10).Counted("\xFF\xFF\xFF"); }),
+       "EReadError", "Stream read error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteForm(c.dfm);
+    auto r = Run();
+    ExpectFailure(r, c.class_name, c.message);
+    ExpectLeft({});
+  }
+}
+
+TEST_F(FaultTest, FormFileTruncatedAtEveryByte) {
+  const std::string whole = ExampleFile("unit1.dfm");
+  for (size_t size = 0; size < whole.size(); ++size) {
+    SCOPED_TRACE(size);
+    WriteForm(whole.substr(0, size));
+    auto r = Run();
+    if (size < 3) {
+      ExpectFailure(r, "EInvalidImage", "Invalid stream format");
+    } else {
+      ExpectFailure(r, "EReadError", "Stream read error");
+    }
+    ExpectLeft({});
+    if (HasFailure()) break;
+  }
+}
+
+TEST_F(FaultTest, ValueTagsOutsideTheFormat) {
+  std::vector<int> tags = {0};
+  for (int tag = 12; tag <= 255; ++tag) tags.push_back(tag);
+  for (int tag : tags) {
+    SCOPED_TRACE(tag);
+    WriteForm(ExampleForm([tag](FormBuilder& b) { b.Property("Tag").Byte(static_cast<uint8_t>(tag)); }));
+    auto r = Run();
+    ExpectFailure(r, "EReadError", "Unsupported property value type " + std::to_string(tag));
+    ExpectLeft({});
+    if (HasFailure()) break;
+  }
+  // Inside a list a tag 0 ends the list; any other tag is refused there too.
+  WriteForm(ExampleForm([](FormBuilder& b) { b.Property("Items").BeginList().Int(1).Byte(12); }));
+  ExpectFailure(Run(), "EReadError", "Unsupported property value type 12");
+}
+
+// The lengths in the resource header are not trusted: only the stream's own
+// records say where it ends.
+TEST_F(FaultTest, HeaderSizeFieldThatLies) {
+  std::string form = ExampleForm();
+  size_t size_at = form.find("TPF0") - 4;
+  for (const std::string& size : {std::string(4, '\0'), std::string(4, '\xFF')}) {
+    form.replace(size_at, 4, size);
+    WriteForm(form);
+    auto r = Run();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    ExpectLeft({"panelx.pas", "panelx.res"});
+    Clean();
+  }
+}
+
+// Objects and lists open at once, the form counted as the first: 256 are
+// converted, 257 refused.
+TEST_F(FaultTest, NestingDepthLimit) {
+  auto nested_objects = [](int depth) {
+    FormBuilder b;
+    b.Object("TForm1", "Form1").EndProperties();
+    b.Object("TPanel", "Panel1").Property("Height").Int(41).EndProperties();
+    for (int level = 3; level <= depth; ++level) b.Object("TPanel").EndProperties();
+    for (int level = 1; level <= depth; ++level) b.EndObject();
+    return ResourceOf(b.Stream());
+  };
+  auto nested_lists = [](int depth) {
+    // Form1 and Panel1 are two levels; the lists make up the rest.
+    return ExampleForm([depth](FormBuilder& b) {
+      b.Property("Items");
+      for (int level = 3; level <= depth; ++level) b.BeginList();
+      for (int level = 3; level <= depth; ++level) b.EndList();
+    });
+  };
+  for (auto make : {+nested_objects, +nested_lists}) {
+    WriteForm(make(256));
+    auto r = Run();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    ExpectLeft({"panelx.pas", "panelx.res"});
+    Clean();
+    WriteForm(make(257));
+    ExpectFailure(Run(), "EReadError", "Invalid stream format");
+    ExpectLeft({});
+  }
+}
+
+// Names and values of a form file that the writer puts into the text as
+// they stand, and that the reader refuses once the edited text is read back.
+// The resource file has been created by then and stays, empty.
+TEST_F(FaultTest, FormTextThatNoLongerReads) {
+  auto ident = [](std::string value) {
+    return [value](FormBuilder& b) { b.Property("Tag").Ident(value); };
+  };
+  // A list whose items are 255 opening brackets each: the text opens more
+  // lists than the reader takes.
+  auto brackets = [](FormBuilder& b) {
+    b.Property("Items").BeginList().Ident(std::string(255, '(')).EndList();
+  };
+  struct Case {
+    std::string dfm, class_name, message;
+  } cases[] = {
+      {ExampleForm([](FormBuilder& b) { b.Property("1x").Int(5); }), "EParserError",
+       "Identifier expected on line 2"},
+      {ExampleForm([](FormBuilder& b) { b.Property("a b").Int(5); }), "EParserError",
+       "''='' expected on line 2"},
+      {ExampleForm([](FormBuilder& b) { b.Property("Style").BeginSet().Member("a b").EndSet(); }),
+       "EParserError", "'','' expected on line 2"},
+      // A first component without a name: its header loses "object".
+      {ExampleForm([](FormBuilder&) {}, ""), "EParserError", "OBJECT expected on line 1"},
+      {ExampleForm(ident("a'b")), "EParserError", "Invalid string constant on line 2"},
+      {ExampleForm(ident(")")), "EParserError", "Invalid property value on line 2"},
+      {ExampleForm(ident("{Z}")), "EParserError", "Invalid binary value on line 2"},
+      {ExampleForm(brackets), "EParserError", "Nesting too deep on line 3"},
+      {ExampleForm(ident("99999999999")), "EConvertError",
+       "'99999999999' is not a valid integer value"},
+      {ExampleForm(ident("1E")), "EConvertError", "'1E' is not a valid floating point value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    WriteForm(c.dfm);
+    auto r = Run();
+    ExpectFailure(r, c.class_name, c.message);
+    ExpectLeft({"panelx.res"});
+    EXPECT_EQ(ReadFile(dir_.File("panelx.res")), "");
+    Clean();
+  }
+}
+
+// Unit sources.
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+TEST_F(FaultTest, UnitSourceEndsAtCtrlZ) {
+  const std::string unit = ExampleFile("unit1.pas");
+  // Before "end." the text ends too early.
+  WriteSource(Replaced(unit, "end.", "\x1A" "end."), dfm_);
+  ExpectReported(Run(), "Line \"END.\" not found in unit1.pas.");
+  ExpectLeft({});
+  // After it, what follows is not part of the unit.
+  WriteSource(Replaced(unit, "end.", "end.\r\n\x1A" "garbage"), dfm_);
+  auto r = Run();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir_.File("panelx.pas")),
+            ReadFile(testing::FixturesDir() + "/worked-example/panelx.pas"));
+}
+
+TEST_F(FaultTest, UnitSourceLineEnds) {
+  const std::string unit = ExampleFile("unit1.pas");
+  const std::string expected = ReadFile(testing::FixturesDir() + "/worked-example/panelx.pas");
+  for (const std::string line_end : {"\r", "\n"}) {
+    WriteSource(ReplacedAll(unit, "\r\n", line_end), dfm_);
+    auto r = Run();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir_.File("panelx.pas")), expected);
+    Clean();
+  }
+}
+
+TEST_F(FaultTest, VeryLongLinesPassWhole) {
+  std::string members;
+  for (int i = 0; i < 60; ++i) members.append(i ? ", " : "").append("Member" + std::to_string(i));
+  const std::string comment = "{" + std::string(100000, 'c') + "}";
+  const std::string statement = "  Caption := '" + std::string(70000, 's') + "';";
+  WriteSource(Replaced(Replaced(ExampleFile("unit1.pas"), "uses\r\n", comment + "\r\nuses\r\n"),
+                       "  Button1.Tag := 0;", statement),
+              ExampleForm([](FormBuilder& b) {
+                b.Property("Hint").String(std::string(255, 'h')).Property("Options").BeginSet();
+                for (int i = 0; i < 60; ++i) b.Member("Member" + std::to_string(i));
+                b.EndSet();
+              }));
+  auto r = Run();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::string unit = ReadFile(dir_.File("panelx.pas"));
+  EXPECT_NE(unit.find("\r\n" + comment + "\r\n"), std::string::npos);
+  EXPECT_NE(unit.find("\r\n" + statement + "\r\n"), std::string::npos);
+  // The set's line of the form text, far over 255 characters, came through
+  // the edit whole.
+  MemoryStream res(ReadFile(dir_.File("panelx.res"))), text;
+  ObjectResourceToText(res, text);
+  EXPECT_NE(text.Bytes().find("\r\n  Options = [" + members + "]\r\n"), std::string::npos);
+}
+
+// Names from a form file reach the terminal only as text: every control
+// character but the line breaks is shown as \xNN.
+
+TEST_F(FaultTest, ControlCharactersInTheAncestorClass) {
+  WriteForm(ExampleForm([](FormBuilder&) {}, "Panel1", "TPa\x1B]0;owned\x07nel\t\x01\x7F"));
+  auto r = Run();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("\nAncestor: TPa\\x1B]0;owned\\x07nel\\x09\\x01\\x7F\n"), std::string::npos)
+      << r.out;
+  EXPECT_TRUE(OnlyLineBreaks(r.out));
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(FaultTest, ControlCharactersInTheFormClass) {
+  // A unit that declares a constructor makes the report name the form class.
+  WriteSource(Replaced(ExampleFile("unit1.pas"), "    { Public declarations }\r\n",
+                       "    { Public declarations }\r\n    constructor Create(AOwner: TComponent);\r\n"),
+              ExampleForm([](FormBuilder&) {}, "Panel1", "TPanel", "TFo\x1B[2Jrm1\x1B"));
+  auto r = Run();
+  ExpectReported(r, "Line \"TFO\\x1B[2JRM1\\x1B.CREATE(\" not found in unit1.pas.");
+  EXPECT_TRUE(OnlyLineBreaks(r.err));
+  ExpectLeft({});
+}
+
+}  // namespace
+}  // namespace navro
