@@ -9,7 +9,9 @@
 # Usage: tests/windows/run_wine_tests.sh
 #   NAVRO_BUILD_WIN64 / NAVRO_BUILD_WIN32: build folders (default build-win64,
 #   build-win32 at the top of the source tree). Packages that are missing are
-#   installed with apt-get. Exit code 0 when every check passed.
+#   installed with apt-get. NAVRO_WINE32=1: also install Debian's wine32:i386
+#   (adding the i386 architecture) so that the 32-bit executable runs too.
+#   Exit code 0 when every check passed.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -28,9 +30,15 @@ die() { echo "error: $*" >&2; exit 1; }
 
 # ---------------------------------------------------------------- packages
 
+SUDO=""
+[[ $(id -u) -ne 0 ]] && SUDO=sudo
 install_missing_packages() {
   local wanted=(g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 xvfb xdotool imagemagick)
   local missing=() package
+  if [[ ${NAVRO_WINE32:-0} == 1 ]]; then
+    dpkg --print-foreign-architectures | grep -qx i386 || ${SUDO:-} dpkg --add-architecture i386
+    wanted+=(wine32:i386)
+  fi
   for package in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
       missing+=("$package")
@@ -38,10 +46,8 @@ install_missing_packages() {
   [[ ${#missing[@]} -eq 0 ]] && return 0
   note "installing ${missing[*]}"
   command -v apt-get >/dev/null || die "apt-get not found; install ${missing[*]}"
-  local sudo=""
-  [[ $(id -u) -ne 0 ]] && sudo=sudo
-  timeout 600 $sudo apt-get update -q >/dev/null || die "apt-get update failed"
-  DEBIAN_FRONTEND=noninteractive timeout 1800 $sudo apt-get install -y -q \
+  timeout 600 ${SUDO:-} apt-get update -q >/dev/null || die "apt-get update failed"
+  DEBIAN_FRONTEND=noninteractive timeout 1800 ${SUDO:-} apt-get install -y -q \
     --no-install-recommends "${missing[@]}" >/dev/null || die "apt-get install failed"
 }
 
@@ -274,6 +280,20 @@ run_suite() {
   run_navro "$dir" "Return" " unit1 panelx"
   expect "$label missing source files" 2 \
     "$kCaption|0x10|0|File unit1.pas and/or unit1.dfm not found.|1"
+
+  # A folder is no form file, and hidden files do not count (wine shows
+  # names that begin with a full stop as hidden).
+  new_dir
+  cp "$root/examples/unit1.pas" "$dir/"
+  mkdir "$dir/unit1.dfm"
+  cp "$root/examples/unit1.pas" "$dir/.pas"
+  cp "$root/examples/unit1.dfm" "$dir/.dfm"
+  run_navro "$dir" "Return" " unit1 panelx"
+  expect "$label a folder is no form file" 2 \
+    "$kCaption|0x10|0|File unit1.pas and/or unit1.dfm not found.|1"
+  run_navro "$dir" "Return" " .form panelx"
+  expect "$label hidden files do not count" 2 \
+    "$kCaption|0x10|0|File .pas and/or .dfm not found.|1"
 
   # The splitting rule: blanks and tabs in any number separate arguments; a
   # quoted name with a blank is two arguments, the quotes kept.
