@@ -31,7 +31,7 @@ const std::string kForm = kFormClass;
 void WriteStatements(UnitWriter& out, int count, int seed) {
   // One block is 12 lines; what is left over is filled with single lines.
   static const std::string kBlock[] = {
-      "  if Sender is TButton then",
+      "  if Owner is TForm then",
       "  begin",
       "    Tag := Tag + %;",
       "    for I := 0 to ComponentCount - 1 do",
