@@ -72,7 +72,7 @@ if ! command -v man >/dev/null 2>&1 && [[ $(id -u) -eq 0 ]] && command -v apt-ge
       timeout 600 apt-get install -y --no-install-recommends man-db >>"$work/apt.log" 2>&1; }
 fi
 if command -v man >/dev/null 2>&1; then
-  page=$(MANWIDTH=80 man -l "$prefix/share/man/man1/navro.1" 2>"$work/man.err" | col -b 2>/dev/null)
+  page=$(MANWIDTH=80 man -l "$prefix/share/man/man1/navro.1" 2>"$work/man.err")
   missing=""
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS MESSAGES "EXIT STATUS" FILES EXAMPLES; do
     grep -q "^$section\$" <<<"$page" || missing+=" $section"
@@ -90,7 +90,14 @@ fi
 
 # -- the Debian package
 if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
-  if cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
+  # CPack's own install step first rebuilds the whole build tree, which a
+  # test must not do while other tests run its programs; so the package is
+  # made from the same install, staged under /usr as CPack stages it.
+  DESTDIR=$work/stage cmake --install "$build" --prefix /usr >"$work/cpack.log" 2>&1 &&
+    cpack --config "$build/CPackConfig.cmake" -B "$work/package" \
+      -D CPACK_INSTALL_CMAKE_PROJECTS= -D "CPACK_INSTALLED_DIRECTORIES=$work/stage;." \
+      >>"$work/cpack.log" 2>&1
+  if [[ $? -eq 0 ]]; then
     deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
     if [[ -n $deb ]]; then
       contents=$(dpkg-deb -c "$deb")
