@@ -302,6 +302,10 @@ run_suite() {
   run_navro "$dir" "Return" $' \t unit1 \t\t unit1.PAS\t  extra \t'
   expect "$label blanks and tabs separate arguments" 2 \
     "$kCaption|0x10|0|Target unit = source unit.|1"
+  # The same file under another spelling is the source too.
+  run_navro "$dir" "Return" ' unit1 .\UNIT1'
+  expect "$label another spelling of the source is the source" 2 \
+    "$kCaption|0x10|0|Target unit = source unit.|1"
   run_navro "$dir" "Return" ' "unit1 panelx"'
   expect "$label a quoted name is two arguments" 2 \
     "$kCaption|0x10|0|File \\\"unit1.pas and/or \\\"unit1.dfm not found.|1"
