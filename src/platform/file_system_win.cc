@@ -23,8 +23,9 @@ namespace {
 class AttributeHandle {
  public:
   explicit AttributeHandle(const std::string& name)
-      : handle_(::CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
+      : handle_(::CreateFileA(name.c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
   ~AttributeHandle() {
     if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
   }
@@ -41,7 +42,9 @@ class AttributeHandle {
 
 // The runtime's read and write take an unsigned count; larger requests are
 // served in parts by the callers' loops.
-unsigned ChunkSize(size_t count) { return count > INT_MAX ? INT_MAX : static_cast<unsigned>(count); }
+unsigned ChunkSize(size_t count) {
+  return count > INT_MAX ? INT_MAX : static_cast<unsigned>(count);
+}
 
 }  // namespace
 

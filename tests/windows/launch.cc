@@ -21,8 +21,7 @@ int main() {
   PROCESS_INFORMATION process = {};
   if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
-    std::fprintf(stderr, "launch: cannot start '%s' (error %lu)\n", line.c_str(),
-                 ::GetLastError());
+    std::fprintf(stderr, "launch: cannot start '%s' (error %lu)\n", line.c_str(), ::GetLastError());
     return 255;
   }
   ::WaitForSingleObject(process.hProcess, INFINITE);
