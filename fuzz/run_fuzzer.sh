@@ -27,27 +27,33 @@ root=$(dirname "$here")
 build=${NAVRO_FUZZ_BUILD:-$root/build-fuzz}
 corpus=${NAVRO_CORPUS_DIR:-$root/../shared/corpus}
 
+seeds=$build/fuzz/seeds/$target
+work=$build/fuzz/work/$target
+findings=$build/fuzz/findings/$target
+corpus_seeds=$build/fuzz/corpus-seeds
+
+# Runs of several targets may start at once: one of them prepares the build
+# and the seeds at a time, and the later ones find everything ready.
+mkdir -p "$build"
+exec 9>"$build/fuzz-prepare.lock"
+flock 9
 if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNAVRO_FUZZ=ON -DNAVRO_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target "${target}_fuzzer" navro_fuzz_seeds >/dev/null
-
-seeds=$build/fuzz/seeds/$target
-work=$build/fuzz/work/$target
-findings=$build/fuzz/findings/$target
-mkdir -p "$seeds" "$work" "$findings"
-dirs=("$work" "$seeds")
-if [[ -d $corpus ]]; then
-  corpus_seeds=$build/fuzz/corpus-seeds
-  if [[ ! -f $corpus_seeds/stamp ]]; then
-    rm -rf "$corpus_seeds"
-    find "$corpus" -type f \( -iname '*.dfm' -o -iname '*.pas' \) -print0 |
-      xargs -0 "$build/fuzz/navro_make_seeds" "$corpus_seeds"
-    touch "$corpus_seeds/stamp"
-  fi
-  [[ -d $corpus_seeds/$target ]] && dirs+=("$corpus_seeds/$target")
+if [[ -d $corpus && ! -f $corpus_seeds/stamp ]]; then
+  rm -rf "$corpus_seeds"
+  find "$corpus" -type f \( -iname '*.dfm' -o -iname '*.pas' \) -print0 |
+    xargs -0 "$build/fuzz/navro_make_seeds" "$corpus_seeds"
+  touch "$corpus_seeds/stamp"
 fi
+mkdir -p "$seeds" "$work" "$findings"
+flock -u 9
+exec 9>&-
+
+dirs=("$work" "$seeds")
+[[ -d $corpus_seeds/$target ]] && dirs+=("$corpus_seeds/$target")
 
 exec "$build/fuzz/${target}_fuzzer" \
   -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
