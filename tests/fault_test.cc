@@ -5,6 +5,7 @@
 // the source pair byte for byte as it was, and leave exactly the documented
 // files behind.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,19 +172,23 @@ class ScopedFileSizeLimit {
 };
 
 // Root passes every permission check, so while this lives the processes
-// started run as the user nobody; for other users it does nothing.
+// started run as the user nobody; for other users it does nothing. Real and
+// effective ids both change (root stays the saved id, to come back), so the
+// programs started are ordinary processes that the leak checker may inspect.
 // ok() is false when root cannot drop its rights.
 class ScopedUnprivileged {
  public:
   ScopedUnprivileged() {
     if (geteuid() != 0) return;
-    dropped_ = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+    dropped_ = setresgid(kNobody, kNobody, 0) == 0 && setresuid(kNobody, kNobody, 0) == 0;
     ok_ = dropped_;
   }
   ~ScopedUnprivileged() {
-    if (geteuid() != 0 && dropped_) {
-      if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
-    }
+    if (!dropped_) return;
+    if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0) std::abort();
+    // Changing ids made this process undumpable, which would keep the leak
+    // checker from inspecting it at exit.
+    prctl(PR_SET_DUMPABLE, 1);
   }
   ScopedUnprivileged(const ScopedUnprivileged&) = delete;
   ScopedUnprivileged& operator=(const ScopedUnprivileged&) = delete;
