@@ -85,7 +85,7 @@ class Walker {
     if (in_.size() < 4) throw Refusal{"EReadError", "Stream read error"};
     if (in_.substr(0, 4) != "TPF0") throw Refusal{"EReadError", "Invalid stream format"};
     at_ = 4;
-    Object(1, true);
+    Object(1, 0);
     return at_;
   }
 
@@ -106,11 +106,13 @@ class Walker {
   std::string_view Counted() { return Bytes(Byte()); }
   void Lossy() { verdict_.lossless = false; }
 
-  void Object(int depth, bool root) {
+  // `child` counts the objects of one parent from 1; the root is child 0.
+  void Object(int depth, int child) {
     if (depth > kMaxDepth) throw Refusal{"EReadError", "Invalid stream format"};
     std::string_view class_name = Counted();
     std::string_view name = Counted();
-    if (root) verdict_.root_class = std::string(class_name);
+    if (depth == 1) verdict_.root_class = std::string(class_name);
+    if (depth == 2 && child == 1) verdict_.first_child_named = !name.empty();
     if (!IsSymbol(class_name) || class_name.size() > kMaxName) Lossy();
     if (!name.empty() && (!IsSymbol(name) || name.size() > kMaxName)) Lossy();
     while (size_t length = Byte()) {
@@ -121,10 +123,11 @@ class Walker {
         Lossy();
       Value(Byte(), depth);
     }
-    for (;;) {
+    for (int children = 1;; ++children) {
       Need(1);
       if (in_[at_] == 0) break;
-      Object(depth + 1, false);
+      if (depth == 1) verdict_.root_children = children;
+      Object(depth + 1, children);
     }
     ++at_;
   }

@@ -19,8 +19,11 @@ struct StreamVerdict {
   // root object's end-of-children byte. Valid when the reader accepts.
   size_t stream_begin = 0;
   size_t stream_end = 0;
-  // The root object's class name as stored.
+  // The root object's class name as stored, its number of children, and
+  // whether the first of them has a name.
   std::string root_class;
+  int root_children = 0;
+  bool first_child_named = false;
   // Every value, name and number of the stream lies in the class that the
   // text conversions carry without loss (see IsLossless... in the .cc).
   bool lossless = true;

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     if (!resource.empty()) {
       WriteSeed(out / "form_file", name + ".dfm", resource);
       WriteSeed(out / "round_trip", name + ".dfm", resource);
+      WriteSeed(out / "form_extraction", name + ".dfm", resource);
     }
   }
   return 0;

@@ -1,0 +1,78 @@
+// Fuzz target: a form file through the whole form stage in memory: its text,
+// the edit that makes the first component the root, and the edited text back
+// to a resource. Of the forms in the class the text carries without loss, one
+// without components must end in the report (EAbort), and one whose first
+// component has a name must convert; everything else may fail only with the
+// documented exceptions.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "common/conversion_job.h"
+#include "common/line_list.h"
+#include "form_stream_check.h"
+#include "formconv/component_extraction.h"
+#include "formconv/form_text.h"
+#include "platform/exceptions.h"
+#include "platform/memory_stream.h"
+
+namespace {
+
+using navro::fuzz::Fail;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The no-component report prints its box; silence the C streams without
+  // touching descriptor 2, on which libFuzzer and the sanitizers report.
+  FILE* null = std::fopen("/dev/null", "w");
+  if (null == nullptr) Fail("cannot open /dev/null");
+  stdout = null;
+  stderr = null;
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string input(reinterpret_cast<const char*>(data), size);
+  navro::fuzz::StreamVerdict verdict = navro::fuzz::CheckFormResource(input);
+  if (!verdict.accepted()) return 0;  // the round-trip target covers refusals
+  navro::MemoryStream source(input), text;
+  navro::ObjectResourceToText(source, text);
+
+  navro::LineList lines;
+  lines.SetText(text.Bytes());
+  navro::JobFields job;
+  try {
+    navro::ExtractComponent(lines, job);
+  } catch (const navro::EAbort&) {
+    if (verdict.lossless && verdict.root_children != 0) {
+      Fail("a form with components was reported as without");
+    }
+    return 0;
+  } catch (const navro::EListError&) {
+    if (verdict.lossless) Fail("the edit of a lossless form ran off its lines");
+    return 0;
+  }
+  // Names with line breaks or a Ctrl-Z in them change the lines of the
+  // text, so only a lossless form is sure to show its components as stored.
+  if (verdict.lossless && verdict.root_children == 0) Fail("a form without components was edited");
+  navro::MemoryStream edited(lines.Text()), resource;
+  try {
+    navro::ObjectTextToResource(edited, resource);
+  } catch (const navro::Exception& e) {
+    if (verdict.lossless && verdict.first_child_named) {
+      Fail(std::string("the edited text of a lossless form does not read: ") + e.ClassName() +
+           " " + e.what());
+    }
+    return 0;
+  }
+  // The resource is the component's, named after its new class (of which
+  // only the symbols of a lossless form's name are sure to survive).
+  navro::fuzz::StreamVerdict component = navro::fuzz::CheckFormResource(resource.Bytes());
+  if (!component.accepted()) Fail("the component's resource is not a valid form file");
+  if (verdict.lossless && component.root_class != job.ComponentClass.substr(0, 63)) {
+    Fail("the component's resource is not of class " + job.ComponentClass);
+  }
+  return 0;
+}
