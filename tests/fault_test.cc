@@ -80,9 +80,9 @@ bool OnlyLineBreaks(const std::string& text) {
   });
 }
 
-// The example form (Form1: TForm1 holding Panel1 with Button1, then Edit1),
-// with `first_properties` as the first properties of Panel1. Writes the
-// records of each property itself.
+// The example form (Form1: TForm1 holding Panel1 with Button1, then Edit1) as
+// a form file; `first_properties` writes the records of Panel1's first
+// properties, and the names and classes can be replaced.
 template <typename Properties>
 std::string ExampleForm(Properties first_properties, const std::string& panel = "Panel1",
                         const std::string& panel_class = "TPanel",
