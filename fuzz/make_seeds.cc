@@ -3,6 +3,8 @@
 // read its kind, and each form is converted so that the other kind gets it
 // too. Usage: make_seeds OUTPUT_FOLDER FILE...
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,6 +51,21 @@ std::string LowerExtension(const fs::path& path) {
   return ext;
 }
 
+// Seeds of the number target: the ten bytes of a value, then a number text.
+void WriteNumberSeeds(const fs::path& folder) {
+  const char* texts[] = {"0.5",     "100",  "12.5", "0.0001", "1E-5",
+                         "1.5E20",  "-.5",  "5.",   "3E9",    "123456789012345.6",
+                         "2147483648", "-2147483649", "1.18973149535723176502e4932",
+                         "3.64519953188247460253e-4951", "0.1", "1E15"};
+  int n = 0;
+  for (const char* text : texts) {
+    long double value = std::strtold(text, nullptr);
+    std::string seed(10, '\0');
+    std::memcpy(seed.data(), &value, 10);
+    WriteSeed(folder, "number-" + std::to_string(++n), seed + text);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +74,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   fs::path out = argv[1];
+  WriteNumberSeeds(out / "extended_number");
   for (int i = 2; i < argc; ++i) {
     fs::path path = argv[i];
     std::string ext = LowerExtension(path);
