@@ -27,6 +27,7 @@ size_t FileStream::Read(void* buffer, size_t count) {
     if (got == 0) break;
     done += static_cast<size_t>(got);
   }
+  position_ += static_cast<int64_t>(done);
   return done;
 }
 
@@ -37,9 +38,16 @@ void FileStream::Write(const void* buffer, size_t count) {
     int64_t put = os::WriteSome(handle_, in + done, count - done);
     if (put <= 0) throw EWriteError("Stream write error");
     done += static_cast<size_t>(put);
+    position_ += put;
   }
 }
 
 int64_t FileStream::Size() const { return os::FileSize(handle_); }
+
+int64_t FileStream::RemainingSize() const {
+  int64_t size = Size();
+  if (size < 0) return -1;
+  return size > position_ ? size - position_ : 0;
+}
 
 }  // namespace navro

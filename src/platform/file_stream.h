@@ -26,9 +26,13 @@ class FileStream : public Stream {
 
   // Size of the file in bytes, or -1 when the system cannot tell (a pipe).
   int64_t Size() const;
+  // Size() less the bytes read and written so far, never below 0; -1 when
+  // the size is unknown.
+  int64_t RemainingSize() const override;
 
  private:
   int handle_;
+  int64_t position_ = 0;
 };
 
 }  // namespace navro

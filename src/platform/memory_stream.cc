@@ -1,5 +1,6 @@
 #include "platform/memory_stream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -17,7 +18,11 @@ size_t MemoryStream::Read(void* buffer, size_t count) {
 
 void MemoryStream::Write(const void* buffer, size_t count) {
   try {
-    if (position_ + count > bytes_.size()) bytes_.resize(position_ + count);
+    size_t end = position_ + count;
+    if (end > bytes_.size()) {
+      if (end > bytes_.capacity()) bytes_.reserve(std::max(end, 2 * bytes_.capacity()));
+      bytes_.resize(end);
+    }
   } catch (const std::bad_alloc&) {
     throw EStreamError("Out of memory while expanding memory stream");
   } catch (const std::length_error&) {

@@ -1,4 +1,5 @@
-// A stream over bytes held in memory; grows as it is written.
+// A stream over bytes held in memory; grows as it is written, its buffer
+// doubling so that many small writes cost linear time.
 #ifndef PLATFORM_MEMORY_STREAM_H_
 #define PLATFORM_MEMORY_STREAM_H_
 
@@ -18,6 +19,9 @@ class MemoryStream : public Stream {
   // buffer cannot grow.
   void Write(const void* buffer, size_t count) override;
   using Stream::Write;
+  int64_t RemainingSize() const override {
+    return position_ < bytes_.size() ? static_cast<int64_t>(bytes_.size() - position_) : 0;
+  }
 
   const std::string& Bytes() const { return bytes_; }
   size_t Position() const { return position_; }

@@ -1,5 +1,7 @@
 #include "platform/stream.h"
 
+#include <algorithm>
+
 #include "platform/exceptions.h"
 
 namespace navro {
@@ -9,15 +11,28 @@ void Stream::ReadBuffer(void* buffer, size_t count) {
 }
 
 std::string Stream::ReadToEnd() {
+  // Without a size to go by the buffer starts at one block and doubles.
+  constexpr size_t kFirstBlock = 1 << 16;
   std::string result;
-  constexpr size_t kChunk = 1 << 20;
-  for (;;) {
-    size_t old_size = result.size();
-    result.resize(old_size + kChunk);
-    size_t got = Read(result.data() + old_size, kChunk);
-    result.resize(old_size + got);
-    if (got == 0) break;
+  int64_t remaining = RemainingSize();
+  // One byte more than announced, so that a full stream shows its end by a
+  // short read, with no second buffer. A size beyond what a string can hold
+  // is left to the doubling, which fails as it always did.
+  if (remaining >= 0 && static_cast<uint64_t>(remaining) < result.max_size() / 2) {
+    result.resize(static_cast<size_t>(remaining) + 1);
+  } else {
+    result.resize(kFirstBlock);
   }
+  size_t size = 0;
+  for (;;) {
+    size_t wanted = result.size() - size;
+    size_t got = Read(result.data() + size, wanted);
+    size += got;
+    if (got < wanted) break;
+    // The stream grew, or it never said how long it is.
+    result.resize(result.size() + std::max(result.size(), kFirstBlock));
+  }
+  result.resize(size);
   return result;
 }
 

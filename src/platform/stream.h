@@ -4,6 +4,7 @@
 #define PLATFORM_STREAM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace navro {
@@ -22,10 +23,16 @@ class Stream {
   // (EStreamError when a memory stream cannot grow).
   virtual void Write(const void* buffer, size_t count) = 0;
 
+  // The number of bytes from the current position to the end, or -1 when the
+  // stream cannot tell (a pipe or a device). Only a hint: reads still decide
+  // where the stream ends.
+  virtual int64_t RemainingSize() const { return -1; }
+
   void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
   // Reads exactly `count` bytes or throws EReadError "Stream read error".
   void ReadBuffer(void* buffer, size_t count);
-  // Reads everything from the current position to the end.
+  // Reads everything from the current position to the end. When the stream
+  // knows its remaining size the bytes go into one allocation of that size.
   std::string ReadToEnd();
 };
 

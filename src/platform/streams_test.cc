@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
+#if defined(__unix__)
+#include <sys/stat.h>
+#endif
+
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
 #include "platform/memory_stream.h"
@@ -52,6 +59,96 @@ TEST(FileStreamTest, AFullDiskIsAWriteError) {
   } catch (const EWriteError& e) {
     EXPECT_STREQ(e.what(), "Stream write error");
   }
+}
+
+// Bytes 0, 1, ... 250, 0, 1, ...: no two blocks of a long read look alike.
+std::string Pattern(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
+  return bytes;
+}
+
+TEST(FileStreamTest, ReadToEndTakesTheRestFromThePositionAndTellsTheRemainingSize) {
+  ScopedTempDir dir;
+  std::string name = dir.File("f.bin");
+  std::string bytes = Pattern(300000);
+  testing::WriteFile(name, bytes);
+  for (size_t skip : {size_t{0}, size_t{1}, size_t{65536}, bytes.size()}) {
+    FileStream in(name, FileStream::kOpenRead);
+    std::string head(skip, '\0');
+    in.ReadBuffer(head.data(), skip);
+    EXPECT_EQ(in.RemainingSize(), static_cast<int64_t>(bytes.size() - skip));
+    EXPECT_EQ(in.ReadToEnd(), bytes.substr(skip)) << skip;
+    EXPECT_EQ(in.RemainingSize(), 0);
+    EXPECT_EQ(in.ReadToEnd(), "");
+  }
+  FileStream out(dir.File("g.bin"), FileStream::kCreate);
+  out.Write(bytes);
+  EXPECT_EQ(out.RemainingSize(), 0);
+}
+
+#if defined(__unix__)
+// A pipe has no size: the stream says so, and reads still find the end.
+TEST(FileStreamTest, ReadToEndReadsAPipeOfUnknownSize) {
+  ScopedTempDir dir;
+  std::string name = dir.File("fifo");
+  ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+  std::string bytes = Pattern(1 << 20 | 12345);  // several doublings of the buffer
+  std::thread writer([&] {
+    FileStream out(name, FileStream::kCreate);
+    out.Write(bytes);
+  });
+  std::string got;
+  {
+    FileStream in(name, FileStream::kOpenRead);
+    EXPECT_EQ(in.RemainingSize(), -1);
+    got = in.ReadToEnd();
+  }
+  writer.join();
+  EXPECT_EQ(got, bytes);
+}
+#endif
+
+#if defined(__linux__)
+// Files of the proc file system call themselves empty and yet have text.
+TEST(FileStreamTest, ReadToEndReadsPastASizeThatIsTooSmall) {
+  FileStream in("/proc/self/status", FileStream::kOpenRead);
+  EXPECT_EQ(in.RemainingSize(), 0);
+  std::string text = in.ReadToEnd();
+  EXPECT_EQ(text.substr(0, 5), "Name:");
+  EXPECT_NE(text.find("\nPid:"), std::string::npos);
+}
+#endif
+
+TEST(MemoryStreamTest, ReadToEndAndRemainingSizeFollowThePosition) {
+  MemoryStream s(Pattern(100000));
+  s.SetPosition(99990);
+  EXPECT_EQ(s.RemainingSize(), 10);
+  EXPECT_EQ(s.ReadToEnd(), Pattern(100000).substr(99990));
+  s.SetPosition(200000);
+  EXPECT_EQ(s.RemainingSize(), 0);
+  EXPECT_EQ(s.ReadToEnd(), "");
+}
+
+TEST(MemoryStreamTest, ManySmallWritesAndWritesBehindTheEnd) {
+  MemoryStream s;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    std::string piece = std::to_string(i);
+    s.Write(piece);
+    expected += piece;
+  }
+  EXPECT_EQ(s.Bytes(), expected);
+  s.SetPosition(3);
+  s.Write(std::string("xy"));
+  expected.replace(3, 2, "xy");
+  EXPECT_EQ(s.Bytes(), expected);
+  // A write behind the end fills the space between with zero bytes.
+  s.SetPosition(expected.size() + 2);
+  s.Write(std::string("z"));
+  expected.append(2, '\0').append("z");
+  EXPECT_EQ(s.Bytes(), expected);
+  EXPECT_EQ(s.Position(), expected.size());
 }
 
 TEST(MemoryStreamTest, ReadsWhatWasWrittenAndFailsShortReads) {
