@@ -1,13 +1,129 @@
 #include "common/line_list.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <functional>
 #include <utility>
 
 #include "common/case_folding.h"
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define NAVRO_LINE_SCAN_SSE2 1
+#endif
+
 namespace navro {
+
+namespace {
+
+// The number of lines `text` holds: its line breaks (CR LF counting once)
+// plus a last line that no break ends. Written as one sum over the bytes,
+// which the compiler turns into wide vector steps.
+size_t CountLines(std::string_view text) {
+  size_t n = text.size();
+  if (n == 0) return 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  size_t breaks = 0;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    breaks += static_cast<size_t>((p[i] == '\n') | ((p[i] == '\r') & (p[i + 1] != '\n')));
+  }
+  // The last byte either ends the last line or belongs to it.
+  return breaks + 1;
+}
+
+// The first CR or LF at or after `p`, or `end`. Lines are long enough on
+// average that sixteen bytes at a time pay off.
+const char* FindBreak(const char* p, const char* end) {
+#if defined(NAVRO_LINE_SCAN_SSE2)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+    if (mask != 0) return p + std::countr_zero(mask);
+    p += 16;
+  }
+#endif
+  while (p != end && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
+
+}  // namespace
+
+LineList::LineList(const LineList& other)
+    : text_(other.text_) {
+  // The copy has no gap; its lines are the loaded slices it shares and fresh
+  // copies of the other list's own lines.
+  lines_.reserve(other.Count());
+  try {
+    for (int i = 0, n = other.Count(); i < n; ++i) {
+      std::string_view line = other.lines_[other.Slot(i)];
+      lines_.push_back(other.IsOwned(line) ? NewOwned(line) : line);
+    }
+  } catch (...) {
+    gap_start_ = gap_end_ = lines_.size();
+    ReleaseAll();
+    throw;
+  }
+  gap_start_ = gap_end_ = lines_.size();
+}
+
+LineList& LineList::operator=(const LineList& other) {
+  if (this != &other) {
+    LineList copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+LineList::LineList(LineList&& other) noexcept
+    : lines_(std::exchange(other.lines_, {})),
+      gap_start_(std::exchange(other.gap_start_, 0)),
+      gap_end_(std::exchange(other.gap_end_, 0)),
+      text_(std::move(other.text_)) {}
+
+LineList& LineList::operator=(LineList&& other) noexcept {
+  if (this != &other) {
+    ReleaseAll();
+    lines_ = std::exchange(other.lines_, {});
+    gap_start_ = std::exchange(other.gap_start_, 0);
+    gap_end_ = std::exchange(other.gap_end_, 0);
+    text_ = std::move(other.text_);
+  }
+  return *this;
+}
+
+LineList::~LineList() { ReleaseAll(); }
+
+bool LineList::IsOwned(std::string_view line) const {
+  if (line.empty()) return false;  // empty lines never get a block
+  if (!text_) return true;
+  std::less<const char*> before;
+  const char* begin = text_->data();
+  return before(line.data(), begin) || !before(line.data(), begin + text_->size());
+}
+
+std::string_view LineList::NewOwned(std::string_view text) {
+  if (text.empty()) return {};
+  char* block = new char[text.size()];
+  std::memcpy(block, text.data(), text.size());
+  return std::string_view(block, text.size());
+}
+
+void LineList::Release(std::string_view line) {
+  if (IsOwned(line)) delete[] line.data();
+}
+
+void LineList::ReleaseAll() {
+  for (size_t i = 0; i < gap_start_; ++i) Release(lines_[i]);
+  for (size_t i = gap_end_; i < lines_.size(); ++i) Release(lines_[i]);
+  lines_.clear();
+  gap_start_ = gap_end_ = 0;
+}
 
 void LineList::CheckIndex(int index, int limit) const {
   if (index < 0 || index >= limit) throw EListError("List index out of bounds");
@@ -18,20 +134,24 @@ size_t LineList::Slot(int index) const {
   return i < gap_start_ ? i : i + GapLength();
 }
 
-const std::string& LineList::Get(int index) const {
+std::string_view LineList::Get(int index) const {
   CheckIndex(index, Count());
   return lines_[Slot(index)];
 }
 
-void LineList::Put(int index, std::string text) {
+void LineList::Put(int index, std::string_view text) {
   CheckIndex(index, Count());
-  lines_[Slot(index)] = std::move(text);
+  std::string_view& line = lines_[Slot(index)];
+  // Copied before the old line goes: `text` may be part of it.
+  std::string_view copy = NewOwned(text);
+  Release(line);
+  line = copy;
 }
 
 void LineList::MoveGapTo(size_t index) {
   if (GapLength() == 0) {
     // Nothing lies between the two halves (as after SetText); moving lines
-    // onto themselves would empty them.
+    // onto themselves would lose nothing, but there is no need.
     gap_start_ = gap_end_ = index;
   } else if (index < gap_start_) {
     // Lines [index, gap_start_) move behind the gap.
@@ -49,8 +169,11 @@ void LineList::MoveGapTo(size_t index) {
 }
 
 void LineList::GrowGap() {
+  // A quarter more each time keeps insertions at constant cost per line
+  // without doubling a freshly loaded list for its first inserted line.
   size_t tail = lines_.size() - gap_end_;
-  size_t extra = std::max<size_t>(16, lines_.size());
+  size_t extra = std::max<size_t>(16, lines_.size() / 4);
+  lines_.reserve(lines_.size() + extra);
   lines_.resize(lines_.size() + extra);
   std::move_backward(lines_.begin() + gap_end_, lines_.begin() + gap_end_ + tail, lines_.end());
   gap_end_ += extra;
@@ -59,20 +182,21 @@ void LineList::GrowGap() {
 void LineList::Delete(int index) {
   CheckIndex(index, Count());
   MoveGapTo(static_cast<size_t>(index));
-  lines_[gap_end_] = std::string();  // release the text now, not when reused
+  Release(lines_[gap_end_]);  // free the text now, not when the slot is reused
   ++gap_end_;
 }
 
-void LineList::Insert(int index, std::string text) {
+void LineList::Insert(int index, std::string_view text) {
   CheckIndex(index, Count() + 1);
   MoveGapTo(static_cast<size_t>(index));
   if (GapLength() == 0) GrowGap();
-  lines_[gap_start_++] = std::move(text);
+  lines_[gap_start_] = NewOwned(text);
+  ++gap_start_;
 }
 
 void LineList::Clear() {
-  lines_.clear();
-  gap_start_ = gap_end_ = 0;
+  ReleaseAll();
+  text_.reset();
 }
 
 int LineList::Find(std::string_view key) const {
@@ -85,27 +209,36 @@ int LineList::Find(std::string_view key) const {
 void LineList::Move(int from, int to) {
   if (from == to) return;
   // Both indices are checked before the line is taken out, so that a refused
-  // move loses nothing.
+  // move loses nothing. The line itself moves, its text stays where it is.
+  CheckIndex(from, Count());
   CheckIndex(to, Count());
-  std::string line = Get(from);
-  Delete(from);
-  Insert(to, std::move(line));
+  MoveGapTo(static_cast<size_t>(from));
+  std::string_view line = lines_[gap_end_++];
+  MoveGapTo(static_cast<size_t>(to));
+  lines_[gap_start_++] = line;
 }
 
 void LineList::SetText(std::string_view text) {
+  text = text.substr(0, text.find('\x1a'));
+  // Copied first: `text` may be a view into this list.
+  Adopt(std::string(text));
+}
+
+void LineList::Adopt(std::string text) {
   Clear();
   size_t end = text.find('\x1a');
-  if (end != std::string_view::npos) text = text.substr(0, end);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t stop = text.find_first_of("\r\n", start);
-    if (stop == std::string_view::npos) {
-      lines_.emplace_back(text.substr(start));
-      break;
-    }
-    lines_.emplace_back(text.substr(start, stop - start));
-    start = stop + 1;
-    if (text[stop] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  if (end != std::string::npos) text.resize(end);
+  text_ = std::make_shared<const std::string>(std::move(text));
+  std::string_view all(*text_);
+  lines_.reserve(CountLines(all));
+  const char* start = all.data();
+  const char* stop = start + all.size();
+  while (start != stop) {
+    const char* p = FindBreak(start, stop);
+    lines_.emplace_back(start, static_cast<size_t>(p - start));
+    if (p == stop) break;
+    if (*p++ == '\r' && p != stop && *p == '\n') ++p;
+    start = p;
   }
   gap_start_ = gap_end_ = lines_.size();
 }
@@ -124,7 +257,7 @@ std::string LineList::Text() const {
 
 void LineList::LoadFromFile(const std::string& file_name) {
   FileStream stream(file_name, FileStream::kOpenRead);
-  SetText(stream.ReadToEnd());
+  Adopt(stream.ReadToEnd());
 }
 
 void LineList::SaveToFile(const std::string& file_name) const {
@@ -138,7 +271,16 @@ void LineList::SaveToStream(Stream& stream) const {
   std::string block;
   block.reserve(kBlock + 256);
   for (int i = 0, n = Count(); i < n; ++i) {
-    block += lines_[Slot(i)];
+    std::string_view line = lines_[Slot(i)];
+    if (line.size() >= kBlock) {
+      // A long line goes straight from where it lies.
+      if (!block.empty()) stream.Write(block);
+      block.clear();
+      stream.Write(line.data(), line.size());
+      block += "\r\n";
+      continue;
+    }
+    block += line;
     block += "\r\n";
     if (block.size() >= kBlock) {
       stream.Write(block);

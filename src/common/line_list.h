@@ -5,6 +5,7 @@
 #ifndef COMMON_LINE_LIST_H_
 #define COMMON_LINE_LIST_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,16 +17,24 @@ class Stream;
 class LineList {
  public:
   LineList() = default;
+  LineList(const LineList& other);
+  LineList& operator=(const LineList& other);
+  LineList(LineList&& other) noexcept;
+  LineList& operator=(LineList&& other) noexcept;
+  ~LineList();
 
   int Count() const { return static_cast<int>(lines_.size() - GapLength()); }
 
   // Every index outside the list throws EListError "List index out of bounds".
-  const std::string& Get(int index) const;
-  void Put(int index, std::string text);
+  // The view stays valid until that line is replaced or deleted, or the list
+  // is cleared, reloaded or destroyed; edits of other lines leave it alone.
+  std::string_view Get(int index) const;
+  // The list keeps its own copy of `text`, which may be a view into the list.
+  void Put(int index, std::string_view text);
   void Delete(int index);
   // `index` from 0 to Count(); line `index` and the later lines move down.
-  void Insert(int index, std::string text);
-  void Add(std::string text) { Insert(Count(), std::move(text)); }
+  void Insert(int index, std::string_view text);
+  void Add(std::string_view text) { Insert(Count(), text); }
   void Clear();
 
   // The first line equal to `key` as a whole, letters a to z and A to Z
@@ -54,11 +63,23 @@ class LineList {
   void CheckIndex(int index, int limit) const;
   void MoveGapTo(size_t index);
   void GrowGap();
+  // Takes `text` as the loaded text and cuts it into lines.
+  void Adopt(std::string text);
 
-  // Lines [0, gap_start_) and [gap_end_, size) are the list; the rest is gap.
-  std::vector<std::string> lines_;
+  // A line either lies in the loaded text or in a block of its own, which
+  // the list allocates for each line put or inserted and frees with it.
+  bool IsOwned(std::string_view line) const;
+  static std::string_view NewOwned(std::string_view text);
+  void Release(std::string_view line);
+  void ReleaseAll();
+
+  // Lines [0, gap_start_) and [gap_end_, size) are the list; the slots of the
+  // gap hold stale views that are never read nor freed.
+  std::vector<std::string_view> lines_;
   size_t gap_start_ = 0;
   size_t gap_end_ = 0;
+  // The text that the loaded lines are slices of, shared by copies of the list.
+  std::shared_ptr<const std::string> text_;
 };
 
 }  // namespace navro

@@ -18,7 +18,7 @@ LineList Make(const std::vector<std::string>& lines) {
 
 std::vector<std::string> Lines(const LineList& list) {
   std::vector<std::string> out;
-  for (int i = 0; i < list.Count(); ++i) out.push_back(list.Get(i));
+  for (int i = 0; i < list.Count(); ++i) out.emplace_back(list.Get(i));
   return out;
 }
 
@@ -100,6 +100,49 @@ TEST(LineListTest, EditsRightAfterLoadingKeepTheOtherLines) {
   EXPECT_EQ(Lines(list), (V{"a", "x", "b", "c"}));
 }
 
+// Loaded lines are slices of the loaded text; lines put or inserted are the
+// list's own copies. Edits must never let one kind disturb the other.
+TEST(LineListTest, LinesPutOrInsertedFromTheListItselfAreCopies) {
+  LineList list;
+  list.SetText("alpha\r\nbeta\r\ngamma\r\n");
+  list.Put(0, list.Get(0).substr(1));        // a loaded line, from itself
+  list.Put(0, list.Get(0).substr(1));        // an own line, from itself
+  list.Insert(1, list.Get(2));               // a view into the list
+  list.Put(2, std::string(100, 'b'));
+  list.Put(2, list.Get(3));
+  EXPECT_EQ(Lines(list), (V{"pha", "gamma", "gamma", "gamma"}));
+  std::string_view kept = list.Get(3);
+  for (int i = 0; i < 100; ++i) list.Insert(0, std::to_string(i));  // the vector grows
+  list.Delete(100);
+  EXPECT_EQ(kept, "gamma");
+  list.Put(0, "");
+  EXPECT_EQ(list.Get(0), "");
+  list.SetText(list.Get(102));  // reload from a view into the old text
+  EXPECT_EQ(Lines(list), (V{"gamma"}));
+}
+
+TEST(LineListTest, CopiesAndMovesAreIndependentLists) {
+  LineList list;
+  list.SetText("a\nb\nc\n");
+  list.Put(1, "own");
+  list.Delete(0);
+  LineList copy(list);
+  copy.Put(0, "changed");
+  copy.Add("d");
+  list.Put(1, "C");
+  EXPECT_EQ(Lines(list), (V{"own", "C"}));
+  EXPECT_EQ(Lines(copy), (V{"changed", "c", "d"}));
+  copy = list;
+  EXPECT_EQ(Lines(copy), (V{"own", "C"}));
+  LineList moved(std::move(copy));
+  list.Clear();
+  EXPECT_EQ(Lines(moved), (V{"own", "C"}));
+  LineList assigned;
+  assigned.Add("x");
+  assigned = std::move(moved);
+  EXPECT_EQ(Lines(assigned), (V{"own", "C"}));
+}
+
 TEST(LineListTest, FindComparesWholeLinesIgnoringAsciiCase) {
   LineList list = Make({"  end;", "  END", "  end", "\xe9"});
   EXPECT_EQ(list.Find("  end"), 1);
@@ -123,6 +166,10 @@ TEST(LineListTest, MoveTakesTheLineOutAndInsertsItAfterTheRemoval) {
     LineList list = Make({"a", "b", "c", "d"});
     list.Move(c.from, c.to);
     EXPECT_EQ(Lines(list), c.expected) << c.from << "->" << c.to;
+    LineList loaded;
+    loaded.SetText("a\nb\nc\nd");
+    loaded.Move(c.from, c.to);
+    EXPECT_EQ(Lines(loaded), c.expected) << "loaded " << c.from << "->" << c.to;
   }
 }
 

@@ -110,7 +110,7 @@ class ScratchFileGuard {
 
 void ExtractComponent(LineList& lines, JobFields& job) {
   // The form's header names its class after the colon and one blank.
-  const std::string& form_header = lines.Get(0);
+  std::string_view form_header = lines.Get(0);
   job.FormClass = Cap(Copy(form_header, static_cast<long long>(Pos(":", form_header)) + 2,
                            static_cast<long long>(form_header.size())));
 
@@ -134,7 +134,7 @@ void ExtractComponent(LineList& lines, JobFields& job) {
 
   job.IsControl = false;
   for (int i = 1;;) {
-    const std::string& line = lines.Get(i);
+    std::string_view line = lines.Get(i);
     if (StartsWith(line, kLevel2Header) || StartsWith(line, kLevel1End)) break;
     std::string_view name = OwnPropertyName(line);
     if (EndsWith(name, "Height")) {

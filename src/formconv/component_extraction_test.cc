@@ -26,7 +26,7 @@ LineList ListOf(const Lines& lines) {
 
 Lines LinesOf(const LineList& list) {
   Lines lines;
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list.Get(i));
   return lines;
 }
 

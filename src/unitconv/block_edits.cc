@@ -1,6 +1,7 @@
 #include "unitconv/block_edits.h"
 
 #include <string>
+#include <string_view>
 
 #include "common/case_folding.h"
 
@@ -8,11 +9,11 @@ namespace navro {
 
 namespace {
 
-bool IsEndLine(const std::string& line) { return SameTextAscii(line, "end;"); }
-bool IsBeginLine(const std::string& line) { return SameTextAscii(line, "begin"); }
+bool IsEndLine(std::string_view line) { return SameTextAscii(line, "end;"); }
+bool IsBeginLine(std::string_view line) { return SameTextAscii(line, "begin"); }
 
-bool IsBlankLine(const std::string& line) {
-  return line.find_first_not_of(" \t") == std::string::npos;
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 // The index of the handler's own "begin" line when a declaration section
@@ -24,7 +25,7 @@ int FindOwnBegin(const LineList& lines, int heading) {
   // A nested routine's "begin" and "end;" are indented, so only unindented
   // lines can be the handler's own.
   for (int i = heading + 1, n = lines.Count(); i < n; ++i) {
-    const std::string& line = lines.Get(i);
+    std::string_view line = lines.Get(i);
     if (IsBeginLine(line)) return i;
     if (IsEndLine(line)) return -1;
   }

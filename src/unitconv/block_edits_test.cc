@@ -20,7 +20,7 @@ LineList MakeLines(const Texts& texts) {
 
 Texts TextsOf(const LineList& lines) {
   Texts texts;
-  for (int i = 0; i < lines.Count(); ++i) texts.push_back(lines.Get(i));
+  for (int i = 0; i < lines.Count(); ++i) texts.emplace_back(lines.Get(i));
   return texts;
 }
 

@@ -12,7 +12,7 @@ namespace navro {
 int UnitEditor::FindLine(std::string_view key, int first, int last, unsigned flags) const {
   if (!key.empty()) {
     for (int i = first; i <= last; ++i) {
-      const std::string& line = lines_.Get(i);
+      std::string_view line = lines_.Get(i);
       // Equal texts contain each other, so the whole-line test alone decides.
       bool match = (flags & lfWholeLine) ? SameTextAscii(line, key)
                                          : FindIgnoringCase(line, key) != std::string::npos;
