@@ -156,13 +156,17 @@ void ExtractComponent(LineList& lines, JobFields& job) {
 }
 
 void ConvertForm(JobFields& job) {
-  LineList lines;
   ScratchFileGuard scratch(job.TargetUnit);
   FormConversion conversion(job);
   conversion.FormToText();
-  lines.LoadFromFile(job.TargetUnit);
-  ExtractComponent(lines, job);
-  lines.SaveToFile(job.TargetUnit);
+  {
+    // The edited lines are in the scratch file now; their memory goes before
+    // the text is read back.
+    LineList lines;
+    lines.LoadFromFile(job.TargetUnit);
+    ExtractComponent(lines, job);
+    lines.SaveToFile(job.TargetUnit);
+  }
   conversion.TextToResource();
 }
 
