@@ -4,8 +4,9 @@
 //   property := symbol ("." symbol)* "=" value
 //   value    := symbol ("." symbol)* | string | integer | float
 //             | "[" [symbol ("," symbol)*] "]" | "(" value* ")" | "{" hex-pair* "}"
-// The form stream is built whole in memory: its length goes into the resource
-// header in front of it. Byte layout: doc/binary_form.md.
+// The text is read a block at a time; the form stream is built whole in
+// memory: its length goes into the resource header in front of it. Byte layout: doc/binary_form.md.
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
@@ -60,7 +61,7 @@ void AppendCapped(std::string& text, std::string_view piece) {
 
 class FormTextReader {
  public:
-  FormTextReader(std::string_view text, std::string& out) : tokens_(text), out_(out) {}
+  FormTextReader(FormTextTokenizer& tokens, std::string& out) : tokens_(tokens), out_(out) {}
 
   void Run() {
     out_.append(kFormSignature);
@@ -104,25 +105,29 @@ class FormTextReader {
   }
   void WriteInteger(int32_t value);
 
-  FormTextTokenizer tokens_;
+  FormTextTokenizer& tokens_;
   std::string& out_;
   std::string name_;  // reused for every dotted name
+  // The object's names, copied: the tokens that follow may replace the text
+  // they were cut from.
+  std::string class_name_;
+  std::string object_name_;
 };
 
 void FormTextReader::ReadObject(int depth) {
   if (!AtKeyword("object")) tokens_.Fail(Format("%s expected", {"OBJECT"}));
   if (depth > kMaxNesting) tokens_.Fail("Nesting too deep");
   tokens_.Next();
-  std::string_view class_name = ExpectSymbol();  // a view into the text: stays valid
-  std::string_view object_name;
+  class_name_.assign(ExpectSymbol().substr(0, kMaxNameLength));
+  object_name_.clear();
   if (tokens_.Next().Is(':')) {
     tokens_.Next();
-    object_name = class_name;
-    class_name = ExpectSymbol();
+    object_name_.swap(class_name_);
+    class_name_.assign(ExpectSymbol().substr(0, kMaxNameLength));
     tokens_.Next();
   }
-  WriteCounted(class_name.substr(0, kMaxNameLength));
-  WriteCounted(object_name.substr(0, kMaxNameLength));
+  WriteCounted(class_name_);
+  WriteCounted(object_name_);
   while (!AtKeyword("end") && !AtKeyword("object")) ReadProperty(depth);
   WriteByte(0);
   while (!AtKeyword("end")) ReadObject(depth + 1);
@@ -232,11 +237,23 @@ void FormTextReader::WriteInteger(int32_t value) {
 }  // namespace
 
 void ObjectTextToResource(Stream& source, Stream& target) {
-  std::string text = source.ReadToEnd();
+  // Two hexadecimal digits make one byte of binary data, which is most of a
+  // large form: half the text is about the size of the form stream.
+  constexpr int64_t kMaxReserve = int64_t{1} << 30;
+  int64_t text_size = source.RemainingSize();
+  FormTextTokenizer tokens(source);
   std::string form_stream;
   try {
-    form_stream.reserve(text.size() / 2 + 64);
-    FormTextReader(text, form_stream).Run();
+    form_stream.reserve(static_cast<size_t>(std::clamp<int64_t>(text_size / 2 + 64, 64, kMaxReserve)));
+    try {
+      FormTextReader(tokens, form_stream).Run();
+    } catch (...) {
+      // The whole text is read whatever happens, so that a failing read wins
+      // over a fault in the text, wherever in the stream it lies.
+      tokens.ReadRest();
+      throw;
+    }
+    tokens.ReadRest();
   } catch (const std::bad_alloc&) {
     throw EStreamError("Out of memory while expanding memory stream");
   } catch (const std::length_error&) {

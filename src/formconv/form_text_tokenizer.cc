@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "formconv/form_format.h"
 #include "platform/exceptions.h"
 #include "platform/format.h"
+#include "platform/stream.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace navro {
 namespace {
@@ -51,64 +57,144 @@ constexpr std::array<int8_t, 256> kHexValues = MakeHexValues();
 inline bool Has(char c, uint8_t cls) { return (kClasses[static_cast<uint8_t>(c)] & cls) != 0; }
 inline int HexValue(char c) { return kHexValues[static_cast<uint8_t>(c)]; }
 
+// Binary data goes this many bytes at a time through the wide decoder.
+constexpr size_t kHexRunBytes = 8;
+
+#if defined(__SSE2__) || defined(_M_X64)
+// Decodes the 16 hexadecimal digits at `digits` into 8 bytes at `out`; false,
+// with nothing written, unless all 16 are digits.
+inline bool DecodeHexRun(const char* digits, char* out) {
+  __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits));
+  // x <= k as unsigned bytes: min(x, k) == x.
+  __m128i decimal = _mm_sub_epi8(c, _mm_set1_epi8('0'));
+  __m128i is_decimal = _mm_cmpeq_epi8(_mm_min_epu8(decimal, _mm_set1_epi8(9)), decimal);
+  __m128i letter = _mm_sub_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+  __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+  if (_mm_movemask_epi8(_mm_or_si128(is_decimal, is_letter)) != 0xFFFF) return false;
+  __m128i values = _mm_or_si128(_mm_and_si128(is_decimal, decimal),
+                                _mm_and_si128(is_letter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+  // Each 16-bit lane holds a pair, its first digit in the low byte.
+  __m128i high = _mm_and_si128(_mm_slli_epi16(values, 4), _mm_set1_epi16(0x00F0));
+  __m128i low = _mm_srli_epi16(values, 8);
+  __m128i packed = _mm_packus_epi16(_mm_or_si128(high, low), _mm_setzero_si128());
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+  return true;
+}
+#else
+inline bool DecodeHexRun(const char* digits, char* out) {
+  int check = 0;
+  for (size_t i = 0; i < kHexRunBytes; ++i) {
+    int high = HexValue(digits[2 * i]);
+    int low = HexValue(digits[2 * i + 1]);
+    check |= high | low;
+  }
+  if (check < 0) return false;
+  for (size_t i = 0; i < kHexRunBytes; ++i) {
+    out[i] = static_cast<char>(HexValue(digits[2 * i]) << 4 | HexValue(digits[2 * i + 1]));
+  }
+  return true;
+}
+#endif
+
 [[noreturn]] void FailAt(std::string_view message, int line) {
   throw EParserError(Format("%s on line %d", {message, static_cast<long long>(line)}));
 }
 
 }  // namespace
 
-FormTextTokenizer::FormTextTokenizer(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  next_ = text.data();
-  end_ = text.data() + text.size();
+FormTextTokenizer::FormTextTokenizer(Stream& source, size_t block_size)
+    : source_(source), block_(std::max<size_t>(block_size, 2), '\0') {
+  next_ = end_ = block_.data();
   decoded_.reserve(kMaxCountedLength);
+  spill_.reserve(kMaxCountedLength);
 }
 
 void FormTextTokenizer::Fail(std::string_view message) const { FailAt(message, token_.line); }
 
+bool FormTextTokenizer::Refill() {
+  if (text_ended_) return false;
+  if (token_start_ != nullptr) {
+    size_t room = kMaxCountedLength - spill_.size();
+    spill_.append(token_start_, std::min<size_t>(next_ - token_start_, room));
+  }
+  // At most one byte is left: the first digit of a pair in binary data.
+  size_t kept = static_cast<size_t>(end_ - next_);
+  char* data = block_.data();
+  std::memmove(data, next_, kept);
+  size_t wanted = block_.size() - kept;
+  size_t got = source_.Read(data + kept, wanted);
+  if (got < wanted) text_ended_ = stream_ended_ = true;
+  next_ = data;
+  end_ = data + kept + got;
+  if (const void* zero = std::memchr(data + kept, '\0', got)) {
+    end_ = static_cast<const char*>(zero);
+    text_ended_ = true;
+  }
+  if (token_start_ != nullptr) token_start_ = data;
+  return next_ != end_;
+}
+
+void FormTextTokenizer::ReadRest() {
+  token_start_ = nullptr;
+  text_ended_ = true;
+  next_ = end_ = block_.data();
+  while (!stream_ended_) {
+    if (source_.Read(block_.data(), block_.size()) < block_.size()) stream_ended_ = true;
+  }
+}
+
 void FormTextTokenizer::SkipBlanks() {
-  while (next_ != end_ && Has(*next_, kBlank)) {
+  while (More() && Has(*next_, kBlank)) {
     if (*next_ == '\n') ++line_;
     ++next_;
   }
 }
 
-void FormTextTokenizer::Take(const char* start, TokenKind kind) {
+void FormTextTokenizer::Take(TokenKind kind) {
   token_.kind = kind;
-  token_.text = std::string_view(start, std::min<size_t>(next_ - start, kMaxCountedLength));
+  size_t length = static_cast<size_t>(next_ - token_start_);
+  if (spill_.empty()) {
+    token_.text = std::string_view(token_start_, std::min(length, kMaxCountedLength));
+  } else {
+    spill_.append(token_start_, std::min(length, kMaxCountedLength - spill_.size()));
+    token_.text = spill_;
+  }
+  token_start_ = nullptr;
 }
 
 const Token& FormTextTokenizer::Next() {
+  spill_.clear();
   SkipBlanks();
   token_.line = line_;
-  const char* start = next_;
-  if (next_ == end_) {
-    Take(start, TokenKind::kEnd);
+  Begin();
+  if (!More()) {
+    Take(TokenKind::kEnd);
     return token_;
   }
   char c = *next_;
   if (Has(c, kSymbolStart)) {
     do ++next_;
-    while (next_ != end_ && Has(*next_, kSymbolPart));
-    Take(start, TokenKind::kSymbol);
+    while (More() && Has(*next_, kSymbolPart));
+    Take(TokenKind::kSymbol);
   } else if (c == '\'' || c == '#') {
+    token_start_ = nullptr;
     ReadString();
   } else if (c == '$') {
     do ++next_;
-    while (next_ != end_ && Has(*next_, kHexDigit));
-    Take(start, TokenKind::kInteger);
+    while (More() && Has(*next_, kHexDigit));
+    Take(TokenKind::kInteger);
   } else if (c == '-' || Has(c, kDigit)) {
     do ++next_;
-    while (next_ != end_ && Has(*next_, kDigit));
+    while (More() && Has(*next_, kDigit));
     TokenKind kind = TokenKind::kInteger;
-    if (next_ != end_ && Has(*next_, kFloatPart)) {
+    if (More() && Has(*next_, kFloatPart)) {
       kind = TokenKind::kFloat;
-      while (next_ != end_ && Has(*next_, kFloatPart)) ++next_;
+      while (More() && Has(*next_, kFloatPart)) ++next_;
     }
-    Take(start, kind);
+    Take(kind);
   } else {
     ++next_;
-    Take(start, TokenKind::kChar);
+    Take(TokenKind::kChar);
   }
   return token_;
 }
@@ -118,16 +204,20 @@ void FormTextTokenizer::ReadString() {
   auto put = [this](const char* bytes, size_t count) {
     decoded_.append(bytes, std::min(count, kMaxCountedLength - decoded_.size()));
   };
-  while (next_ != end_) {
+  while (More()) {
     if (*next_ == '\'') {
       ++next_;
       for (;;) {
-        const char* run = next_;
-        while (next_ != end_ && *next_ != '\'' && *next_ != '\r' && *next_ != '\n') ++next_;
-        put(run, next_ - run);
-        if (next_ == end_ || *next_ != '\'') Fail("Invalid string constant");
+        // One quoted run, which may go on in the next block.
+        for (;;) {
+          const char* run = next_;
+          while (next_ != end_ && *next_ != '\'' && *next_ != '\r' && *next_ != '\n') ++next_;
+          put(run, next_ - run);
+          if (next_ != end_ || !Refill()) break;
+        }
+        if (!More() || *next_ != '\'') Fail("Invalid string constant");
         ++next_;
-        if (next_ == end_ || *next_ != '\'') break;
+        if (!More() || *next_ != '\'') break;
         put(next_, 1);  // two apostrophes stand for one
         ++next_;
       }
@@ -135,7 +225,7 @@ void FormTextTokenizer::ReadString() {
       ++next_;
       // Arithmetic modulo 256 keeps exactly the code the digits stand for.
       uint8_t code = 0;
-      while (next_ != end_ && Has(*next_, kDigit)) {
+      while (More() && Has(*next_, kDigit)) {
         code = static_cast<uint8_t>(code * 10 + (*next_ - '0'));
         ++next_;
       }
@@ -150,21 +240,47 @@ void FormTextTokenizer::ReadString() {
 }
 
 void FormTextTokenizer::ReadBinary(std::string& out) {
+  // Bytes are decoded into a local buffer and appended a buffer at a time:
+  // no zero-filled growth of `out`, and few calls.
+  char bytes[4096];
+  char* put = bytes;
+  char* const full = bytes + sizeof bytes - kHexRunBytes;
   for (;;) {
     SkipBlanks();
-    if (next_ != end_ && *next_ == '}') {
+    if (More() && *next_ == '}') {
       ++next_;
+      out.append(bytes, static_cast<size_t>(put - bytes));
       return;
     }
-    const char* pairs = next_;
-    while (end_ - next_ >= 2 && HexValue(next_[0]) >= 0 && HexValue(next_[1]) >= 0) next_ += 2;
-    size_t count = (next_ - pairs) / 2;
-    if (count == 0) FailAt("Invalid binary value", line_);
-    size_t at = out.size();
-    out.resize(at + count);
-    for (size_t i = 0; i < count; ++i, pairs += 2) {
-      out[at + i] = static_cast<char>(HexValue(pairs[0]) << 4 | HexValue(pairs[1]));
+    size_t pairs = 0;
+    for (;;) {
+      const char* p = next_;
+      for (;;) {
+        if (put >= full) {
+          out.append(bytes, static_cast<size_t>(put - bytes));
+          put = bytes;
+        }
+        if (end_ - p < static_cast<ptrdiff_t>(2 * kHexRunBytes) || !DecodeHexRun(p, put)) break;
+        p += 2 * kHexRunBytes;
+        put += kHexRunBytes;
+      }
+      while (end_ - p >= 2) {
+        int high = HexValue(p[0]);
+        int low = HexValue(p[1]);
+        if ((high | low) < 0) break;
+        *put++ = static_cast<char>(high << 4 | low);
+        p += 2;
+        if (put == bytes + sizeof bytes) {
+          out.append(bytes, sizeof bytes);
+          put = bytes;
+        }
+      }
+      pairs += static_cast<size_t>(p - next_) / 2;
+      next_ = p;
+      // A pair may be cut by the block's end: read on and look again.
+      if (end_ - next_ >= 2 || !Refill() || end_ - next_ < 2) break;
     }
+    if (pairs == 0) FailAt("Invalid binary value", line_);
   }
 }
 

@@ -1,13 +1,17 @@
 // The tokenizer of form text: cuts the text into symbols, strings, integers,
 // floating-point numbers and single characters, counting lines as it goes.
-// It works in place on the whole text, without a heap allocation per token.
+// It reads the text from a stream through one reused block, without a heap
+// allocation per token and without holding the whole text.
 #ifndef FORMCONV_FORM_TEXT_TOKENIZER_H_
 #define FORMCONV_FORM_TEXT_TOKENIZER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace navro {
+
+class Stream;
 
 enum class TokenKind : unsigned char {
   kEnd,      // the end of the text
@@ -30,9 +34,13 @@ struct Token {
 
 class FormTextTokenizer {
  public:
-  // `text` must outlive the tokenizer; it ends at its first 0 byte. Stands
-  // before the first token: call Next().
-  explicit FormTextTokenizer(std::string_view text);
+  static constexpr size_t kDefaultBlockSize = 1 << 17;
+
+  // Reads the text from `source`'s position, `block_size` bytes at a time
+  // (at least 2); `source` must outlive the tokenizer. The text ends at the
+  // stream's end or at its first 0 byte. Stands before the first token: call
+  // Next(). Reads throw what the stream throws.
+  explicit FormTextTokenizer(Stream& source, size_t block_size = kDefaultBlockSize);
 
   // Steps to the next token and returns it. Throws EParserError
   // "Invalid string constant on line %d" for a quoted piece that a line break
@@ -48,17 +56,37 @@ class FormTextTokenizer {
   // the closing brace stands.
   void ReadBinary(std::string& out);
 
+  // Reads and drops whatever the stream still holds, behind a 0 byte too, so
+  // that the stream stands at its end and a failing read anywhere in it is
+  // reported as it would be by reading it whole. The tokens are over.
+  void ReadRest();
+
   // Throws EParserError with `message` and the current token's line.
   [[noreturn]] void Fail(std::string_view message) const;
 
  private:
+  // True when a byte is left at next_, reading the next block if needed.
+  bool More() { return next_ != end_ || Refill(); }
+  // Moves the unread bytes to the block's start and reads behind them; the
+  // part of a token read so far goes to spill_. False when no byte is left.
+  bool Refill();
   void SkipBlanks();
   void ReadString();
-  void Take(const char* start, TokenKind kind);
+  // Starts a token whose text is the characters it spans.
+  void Begin() { token_start_ = next_; }
+  void Take(TokenKind kind);
 
+  Stream& source_;
+  std::string block_;
   const char* next_;
   const char* end_;
+  bool text_ended_ = false;    // the stream's end or a 0 byte is in the block
+  bool stream_ended_ = false;  // the last read fell short
   int line_ = 1;
+  // The start of the token being scanned, while its text is its characters.
+  const char* token_start_ = nullptr;
+  // The first characters of such a token that began in an earlier block.
+  std::string spill_;
   Token token_;
   std::string decoded_;  // the value of the current string token
 };
