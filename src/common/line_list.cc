@@ -9,6 +9,7 @@
 #include "common/case_folding.h"
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
+#include "platform/file_system.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -174,6 +175,7 @@ void LineList::GrowGap() {
   size_t tail = lines_.size() - gap_end_;
   size_t extra = std::max<size_t>(16, lines_.size() / 4);
   lines_.reserve(lines_.size() + extra);
+  os::AdviseLargePages(lines_.data(), lines_.capacity() * sizeof(std::string_view));
   lines_.resize(lines_.size() + extra);
   std::move_backward(lines_.begin() + gap_end_, lines_.begin() + gap_end_ + tail, lines_.end());
   gap_end_ += extra;
@@ -231,6 +233,7 @@ void LineList::Adopt(std::string text) {
   text_ = std::make_shared<const std::string>(std::move(text));
   std::string_view all(*text_);
   lines_.reserve(CountLines(all));
+  os::AdviseLargePages(lines_.data(), lines_.capacity() * sizeof(std::string_view));
   const char* start = all.data();
   const char* stop = start + all.size();
   while (start != stop) {

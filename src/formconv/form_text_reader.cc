@@ -20,6 +20,7 @@
 #include "formconv/form_text_tokenizer.h"
 #include "formconv/resource_file.h"
 #include "platform/exceptions.h"
+#include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/stream.h"
 
@@ -245,6 +246,7 @@ void ObjectTextToResource(Stream& source, Stream& target) {
   std::string form_stream;
   try {
     form_stream.reserve(static_cast<size_t>(std::clamp<int64_t>(text_size / 2 + 64, 64, kMaxReserve)));
+    os::AdviseLargePages(form_stream.data(), form_stream.capacity());
     try {
       FormTextReader(tokens, form_stream).Run();
     } catch (...) {

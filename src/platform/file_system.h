@@ -37,6 +37,10 @@ int64_t ReadSome(int handle, void* buffer, size_t count);
 int64_t WriteSome(int handle, const void* buffer, size_t count);
 int64_t FileSize(int handle);
 void Close(int handle);
+// A hint for a large buffer that was allocated but not yet written: back
+// it with large pages, which cost far less to fault in. Does nothing for
+// small buffers or where the system has no such hint.
+void AdviseLargePages(void* data, size_t size);
 }  // namespace os
 
 }  // namespace navro

@@ -1,9 +1,11 @@
 // POSIX implementation of the file-system layer.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/file_system.h"
 
@@ -71,6 +73,21 @@ int64_t FileSize(int handle) {
 
 void Close(int handle) {
   if (handle >= 0) ::close(handle);
+}
+
+void AdviseLargePages(void* data, size_t size) {
+#if defined(MADV_HUGEPAGE)
+  // Below a few large pages the gain is nil and the rounding costs memory.
+  constexpr size_t kMinSize = size_t{4} << 20;
+  if (size < kMinSize) return;
+  const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
 }
 
 }  // namespace os

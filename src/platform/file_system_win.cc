@@ -99,5 +99,7 @@ void Close(int handle) {
   if (handle >= 0) ::_close(handle);
 }
 
+void AdviseLargePages(void*, size_t) {}
+
 }  // namespace os
 }  // namespace navro

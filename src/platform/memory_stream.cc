@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/exceptions.h"
+#include "platform/file_system.h"
 
 namespace navro {
 
@@ -20,7 +21,10 @@ void MemoryStream::Write(const void* buffer, size_t count) {
   try {
     size_t end = position_ + count;
     if (end > bytes_.size()) {
-      if (end > bytes_.capacity()) bytes_.reserve(std::max(end, 2 * bytes_.capacity()));
+      if (end > bytes_.capacity()) {
+        bytes_.reserve(std::max(end, 2 * bytes_.capacity()));
+        os::AdviseLargePages(bytes_.data(), bytes_.capacity());
+      }
       bytes_.resize(end);
     }
   } catch (const std::bad_alloc&) {
