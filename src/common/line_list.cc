@@ -108,6 +108,18 @@ bool LineList::IsOwned(std::string_view line) const {
   return before(line.data(), begin) || !before(line.data(), begin + text_->size());
 }
 
+bool LineList::IsInText(std::string_view text) const {
+  if (!text_ || text.empty()) return false;
+  std::less<const char*> before;
+  const char* begin = text_->data();
+  const char* end = begin + text_->size();
+  return !before(text.data(), begin) && !before(end, text.data() + text.size());
+}
+
+std::string_view LineList::Keep(std::string_view text) const {
+  return IsInText(text) ? text : NewOwned(text);
+}
+
 std::string_view LineList::NewOwned(std::string_view text) {
   if (text.empty()) return {};
   char* block = new char[text.size()];
@@ -143,8 +155,8 @@ std::string_view LineList::Get(int index) const {
 void LineList::Put(int index, std::string_view text) {
   CheckIndex(index, Count());
   std::string_view& line = lines_[Slot(index)];
-  // Copied before the old line goes: `text` may be part of it.
-  std::string_view copy = NewOwned(text);
+  // Kept before the old line goes: `text` may be part of it.
+  std::string_view copy = Keep(text);
   Release(line);
   line = copy;
 }
@@ -192,13 +204,18 @@ void LineList::Insert(int index, std::string_view text) {
   CheckIndex(index, Count() + 1);
   MoveGapTo(static_cast<size_t>(index));
   if (GapLength() == 0) GrowGap();
-  lines_[gap_start_] = NewOwned(text);
+  lines_[gap_start_] = Keep(text);
   ++gap_start_;
 }
 
 void LineList::Clear() {
   ReleaseAll();
   text_.reset();
+}
+
+void LineList::ShareLoadedText(const LineList& source) {
+  Clear();
+  text_ = source.text_;
 }
 
 int LineList::Find(std::string_view key) const {

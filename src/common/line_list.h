@@ -29,13 +29,17 @@ class LineList {
   // The view stays valid until that line is replaced or deleted, or the list
   // is cleared, reloaded or destroyed; edits of other lines leave it alone.
   std::string_view Get(int index) const;
-  // The list keeps its own copy of `text`, which may be a view into the list.
+  // The list keeps its own copy of `text`, which may be a view into the list;
+  // text that lies in the loaded text (see ShareLoadedText) is kept in place.
   void Put(int index, std::string_view text);
   void Delete(int index);
   // `index` from 0 to Count(); line `index` and the later lines move down.
   void Insert(int index, std::string_view text);
   void Add(std::string_view text) { Insert(Count(), text); }
   void Clear();
+  // Empties the list and lets it share `source`'s loaded text, so that lines
+  // taken from `source` and put or inserted here need no copy of their own.
+  void ShareLoadedText(const LineList& source);
 
   // The first line equal to `key` as a whole, letters a to z and A to Z
   // counting as equal; -1 when there is none.
@@ -67,8 +71,13 @@ class LineList {
   void Adopt(std::string text);
 
   // A line either lies in the loaded text or in a block of its own, which
-  // the list allocates for each line put or inserted and frees with it.
+  // the list allocates for each line put or inserted from elsewhere and
+  // frees with it.
   bool IsOwned(std::string_view line) const;
+  // True when all of non-empty `text` lies in the loaded text.
+  bool IsInText(std::string_view text) const;
+  // `text` itself when it lies in the loaded text, else a new block.
+  std::string_view Keep(std::string_view text) const;
   static std::string_view NewOwned(std::string_view text);
   void Release(std::string_view line);
   void ReleaseAll();

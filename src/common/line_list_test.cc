@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/exceptions.h"
@@ -119,6 +120,26 @@ TEST(LineListTest, LinesPutOrInsertedFromTheListItselfAreCopies) {
   EXPECT_EQ(list.Get(0), "");
   list.SetText(list.Get(102));  // reload from a view into the old text
   EXPECT_EQ(Lines(list), (V{"gamma"}));
+}
+
+// Lines moved between two lists that share the loaded text stay slices of
+// it; they must outlive the list they were loaded into.
+TEST(LineListTest, ListsSharingTheLoadedTextKeepTheirLinesPastTheOther) {
+  auto source = std::make_unique<LineList>();
+  source->SetText("one\ntwo\nthree\n");
+  LineList body;
+  body.Add("own");
+  body.ShareLoadedText(*source);
+  EXPECT_EQ(body.Count(), 0);
+  body.Add(source->Get(1));
+  body.Add(source->Get(2).substr(1, 3));
+  body.Add("new");
+  source->Delete(1);
+  source->Insert(0, body.Get(0));
+  source->Put(2, body.Get(2));
+  EXPECT_EQ(Lines(*source), (V{"two", "one", "new"}));
+  source.reset();
+  EXPECT_EQ(Lines(body), (V{"two", "hre", "new"}));
 }
 
 TEST(LineListTest, CopiesAndMovesAreIndependentLists) {

@@ -120,6 +120,8 @@ class UnitRewriter {
   // resource, then runs what the form's create handler did.
   void CollectConstructor() {
     ctor_body_ = std::make_unique<LineList>();
+    // The body's lines come from the unit and go back into it: shared, not copied.
+    ctor_body_->ShareLoadedText(lines_);
     ctor_body_->Add("");
     ctor_body_->Add("constructor " + job_.ComponentClass + ".Create(AOwner: TComponent);");
     ctor_body_->Add("begin");
@@ -143,6 +145,7 @@ class UnitRewriter {
       return;
     }
     dtor_body_ = std::make_unique<LineList>();
+    dtor_body_->ShareLoadedText(lines_);
     dtor_body_->Add("");
     dtor_body_->Add("destructor " + job_.ComponentClass + ".Destroy;");
     dtor_body_->Add("begin");
