@@ -24,6 +24,10 @@
 #include "platform/format.h"
 #include "platform/stream.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace navro {
 namespace {
 
@@ -43,6 +47,24 @@ constexpr std::array<char, 512> MakeHexPairs() {
   return pairs;
 }
 constexpr std::array<char, 512> kHexPairs = MakeHexPairs();
+
+#if defined(__SSE2__) || defined(_M_X64)
+#define NAVRO_HEX_SSE2 1
+// Writes the 16 bytes at `bytes` as 32 hexadecimal digits, capitals, at `digits`.
+inline void EncodeHex16(const char* bytes, char* digits) {
+  __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  __m128i high = _mm_and_si128(_mm_srli_epi16(in, 4), nibble);
+  __m128i low = _mm_and_si128(in, nibble);
+  // Digit values in text order, then '0' + value, and 7 more for A to F.
+  auto to_text = [](__m128i values) {
+    __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(values, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+    return _mm_add_epi8(_mm_add_epi8(values, _mm_set1_epi8('0')), letters);
+  };
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(digits), to_text(_mm_unpacklo_epi8(high, low)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(digits + 16), to_text(_mm_unpackhi_epi8(high, low)));
+}
+#endif
 
 class FormTextWriter {
  public:
@@ -197,8 +219,12 @@ void FormTextWriter::WriteHex(std::string_view bytes) {
   size_t start = out_.size();
   out_.resize(start + 2 * bytes.size());
   char* digits = out_.data() + start;
-  for (char byte : bytes) {
-    const char* pair = &kHexPairs[2 * static_cast<uint8_t>(byte)];
+  size_t i = 0;
+#if defined(NAVRO_HEX_SSE2)
+  for (; bytes.size() - i >= 16; i += 16, digits += 32) EncodeHex16(bytes.data() + i, digits);
+#endif
+  for (; i < bytes.size(); ++i) {
+    const char* pair = &kHexPairs[2 * static_cast<uint8_t>(bytes[i])];
     *digits++ = pair[0];
     *digits++ = pair[1];
   }
