@@ -165,6 +165,11 @@ void ConvertForm(JobFields& job) {
     LineList lines;
     lines.LoadFromFile(job.TargetUnit);
     ExtractComponent(lines, job);
+    // The scratch file is written anew rather than cut and rewritten in
+    // place: file systems that guard files replaced by truncation flush all
+    // of such a file to disk when it is closed. One that cannot be deleted
+    // is rewritten in place.
+    DeleteFile(job.TargetUnit);
     lines.SaveToFile(job.TargetUnit);
   }
   conversion.TextToResource();
