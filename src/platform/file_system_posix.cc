@@ -3,6 +3,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -74,6 +77,23 @@ int64_t FileSize(int handle) {
 void Close(int handle) {
   if (handle >= 0) ::close(handle);
 }
+
+#if defined(__GLIBC__)
+namespace {
+// A run's large buffers come one after the other (the form file, the loaded
+// text, the form stream), each about as large as the one before. By default
+// glibc maps each apart and unmaps it when freed, so that every one must be
+// faulted in and zeroed by the system afresh, the largest cost of a run after
+// the file copies. Set once at start-up: large blocks come from the heap and
+// freed memory stays there for the next buffer.
+[[maybe_unused]] const bool kKeepFreedMemory = [] {
+  constexpr int kLimit = 1 << 30;
+  ::mallopt(M_MMAP_THRESHOLD, kLimit);
+  ::mallopt(M_TRIM_THRESHOLD, kLimit);
+  return true;
+}();
+}  // namespace
+#endif
 
 void AdviseLargePages(void* data, size_t size) {
 #if defined(MADV_HUGEPAGE)
