@@ -28,29 +28,62 @@ size_t CountLines(std::string_view text) {
   if (n == 0) return 0;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
   size_t breaks = 0;
-  for (size_t i = 0; i + 1 < n; ++i) {
+  size_t i = 0;
+#if defined(NAVRO_LINE_SCAN_SSE2)
+  // Byte counters, one per lane, emptied before 255 blocks can overflow them.
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (n - i > 16) {
+    size_t blocks = std::min<size_t>((n - i - 1) / 16, 255);
+    __m128i counts = _mm_setzero_si128();
+    for (size_t k = 0; k < blocks; ++k, i += 16) {
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+      __m128i is_cr = _mm_cmpeq_epi8(block, cr);
+      __m128i before_lf = _mm_cmpeq_epi8(next, lf);
+      __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_andnot_si128(before_lf, is_cr));
+      counts = _mm_sub_epi8(counts, ends);  // a match is -1
+    }
+    __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    breaks += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+              static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; i + 1 < n; ++i) {
     breaks += static_cast<size_t>((p[i] == '\n') | ((p[i] == '\r') & (p[i + 1] != '\n')));
   }
   // The last byte either ends the last line or belongs to it.
   return breaks + 1;
 }
 
-// The first CR or LF at or after `p`, or `end`. Lines are long enough on
-// average that sixteen bytes at a time pay off.
-const char* FindBreak(const char* p, const char* end) {
+// Appends a view per line of `text` to `lines`: lines end at CR LF, a lone
+// CR or LF. Sixteen bytes at a time give a mask of their CRs and LFs; the LF
+// of a CR LF is passed over as the CR ends its line.
+void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
+  const char* base = text.data();
+  const size_t size = text.size();
+  size_t start = 0;  // where the current line begins
+  auto take = [&](size_t at) {
+    if (at < start) return;
+    lines.emplace_back(base + start, at - start);
+    start = at + 1;
+    if (base[at] == '\r' && start < size && base[start] == '\n') ++start;
+  };
+  size_t at = 0;
 #if defined(NAVRO_LINE_SCAN_SSE2)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  while (end - p >= 16) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+  for (; size - at >= 16; at += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
+    unsigned breaks = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
-    if (mask != 0) return p + std::countr_zero(mask);
-    p += 16;
+    for (; breaks != 0; breaks &= breaks - 1) take(at + static_cast<size_t>(std::countr_zero(breaks)));
   }
 #endif
-  while (p != end && *p != '\r' && *p != '\n') ++p;
-  return p;
+  for (; at < size; ++at) {
+    if (base[at] == '\r' || base[at] == '\n') take(at);
+  }
+  if (start < size) lines.emplace_back(base + start, size - start);
 }
 
 }  // namespace
@@ -251,15 +284,7 @@ void LineList::Adopt(std::string text) {
   std::string_view all(*text_);
   lines_.reserve(CountLines(all));
   os::AdviseLargePages(lines_.data(), lines_.capacity() * sizeof(std::string_view));
-  const char* start = all.data();
-  const char* stop = start + all.size();
-  while (start != stop) {
-    const char* p = FindBreak(start, stop);
-    lines_.emplace_back(start, static_cast<size_t>(p - start));
-    if (p == stop) break;
-    if (*p++ == '\r' && p != stop && *p == '\n') ++p;
-    start = p;
-  }
+  SplitLines(all, lines_);
   gap_start_ = gap_end_ = lines_.size();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "platform/exceptions.h"
@@ -45,6 +46,32 @@ TEST(LineListTest, LoadEndsLinesAtCrLfCrOrLfAndStopsAtCtrlZ) {
     LineList list;
     list.SetText(c.text);
     EXPECT_EQ(Lines(list), c.expected) << c.name;
+  }
+}
+
+// The load reads sixteen bytes at a time: breaks of every kind, at every
+// place of a block and across blocks, against a plain reading.
+TEST(LineListTest, LoadFindsEveryBreakWhereverItFalls) {
+  std::mt19937 random(12345);
+  const char kAlphabet[] = {'a', 'b', '\r', '\n', '\r', '\n', ' '};
+  for (int round = 0; round < 200; ++round) {
+    std::string text(random() % 300, ' ');
+    for (char& c : text) c = kAlphabet[random() % sizeof kAlphabet];
+    V expected;
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\r' && text[i] != '\n') {
+        line += text[i];
+        continue;
+      }
+      expected.push_back(line);
+      line.clear();
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    if (!line.empty()) expected.push_back(line);
+    LineList list;
+    list.SetText(text);
+    ASSERT_EQ(Lines(list), expected) << round;
   }
 }
 
