@@ -6,6 +6,7 @@
 #include "common/short_string.h"
 #include "common/show_msg.h"
 #include "formconv/form_text.h"
+#include "platform/exceptions.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
@@ -106,6 +107,24 @@ class ScratchFileGuard {
   std::string name_;
 };
 
+// Writes the edited lines over the scratch file's text and cuts the file
+// behind them. The edit leaves the text about as long as it was, so the
+// file's pages are reused; and a file cut to length 0 and written again is
+// taken by file systems such as ext4 for a replaced file, which they flush to
+// disk in full when it is closed. A scratch file that cannot be opened so is
+// created anew, as by SaveToFile.
+void RewriteScratchFile(const LineList& lines, const std::string& name) {
+  std::unique_ptr<FileStream> stream;
+  try {
+    stream = std::make_unique<FileStream>(name, FileStream::kOpenWrite);
+  } catch (const EFOpenError&) {
+    lines.SaveToFile(name);
+    return;
+  }
+  lines.SaveToStream(*stream);
+  stream->Truncate();
+}
+
 }  // namespace
 
 void ExtractComponent(LineList& lines, JobFields& job) {
@@ -165,12 +184,7 @@ void ConvertForm(JobFields& job) {
     LineList lines;
     lines.LoadFromFile(job.TargetUnit);
     ExtractComponent(lines, job);
-    // The scratch file is written anew rather than cut and rewritten in
-    // place: file systems that guard files replaced by truncation flush all
-    // of such a file to disk when it is closed. One that cannot be deleted
-    // is rewritten in place.
-    DeleteFile(job.TargetUnit);
-    lines.SaveToFile(job.TargetUnit);
+    RewriteScratchFile(lines, job.TargetUnit);
   }
   conversion.TextToResource();
 }

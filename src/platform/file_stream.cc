@@ -10,6 +10,9 @@ FileStream::FileStream(const std::string& file_name, uint16_t mode) {
   if (mode == kCreate) {
     handle_ = os::CreateForWriting(file_name);
     if (handle_ < 0) throw EFCreateError(Format("Cannot create file %s", {file_name}));
+  } else if (mode == kOpenWrite) {
+    handle_ = os::OpenForRewriting(file_name);
+    if (handle_ < 0) throw EFOpenError(Format("Cannot open file %s", {file_name}));
   } else {
     handle_ = os::OpenForReading(file_name);
     if (handle_ < 0) throw EFOpenError(Format("Cannot open file %s", {file_name}));
@@ -43,6 +46,10 @@ void FileStream::Write(const void* buffer, size_t count) {
 }
 
 int64_t FileStream::Size() const { return os::FileSize(handle_); }
+
+void FileStream::Truncate() {
+  if (!os::Truncate(handle_, position_)) throw EWriteError("Stream write error");
+}
 
 int64_t FileStream::RemainingSize() const {
   int64_t size = Size();

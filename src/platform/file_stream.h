@@ -13,10 +13,12 @@ namespace navro {
 class FileStream : public Stream {
  public:
   static constexpr uint16_t kOpenRead = 0;     // existing file, read only
+  static constexpr uint16_t kOpenWrite = 1;    // existing file, write over its bytes
   static constexpr uint16_t kCreate = 0xFFFF;  // create or cut to length 0, write
 
-  // Throws EFOpenError "Cannot open file %s" (kOpenRead) or EFCreateError
-  // "Cannot create file %s" (kCreate). The stream stands at the file's start.
+  // Throws EFOpenError "Cannot open file %s" (kOpenRead, kOpenWrite) or
+  // EFCreateError "Cannot create file %s" (kCreate). The stream stands at the
+  // file's start.
   FileStream(const std::string& file_name, uint16_t mode);
   ~FileStream() override;
 
@@ -29,6 +31,9 @@ class FileStream : public Stream {
   // Size() less the bytes read and written so far, never below 0; -1 when
   // the size is unknown.
   int64_t RemainingSize() const override;
+  // Cuts the file behind the bytes read and written so far. Throws
+  // EWriteError "Stream write error" when the system refuses.
+  void Truncate();
 
  private:
   int handle_;

@@ -33,9 +33,14 @@ bool IsSameFile(const std::string& a, const std::string& b);
 namespace os {
 int OpenForReading(const std::string& name);
 int CreateForWriting(const std::string& name);
+// An existing file, for writing from its start; its bytes stay until they
+// are written over or cut off.
+int OpenForRewriting(const std::string& name);
 int64_t ReadSome(int handle, void* buffer, size_t count);
 int64_t WriteSome(int handle, const void* buffer, size_t count);
 int64_t FileSize(int handle);
+// Cuts the file, or extends it with zero bytes, to `size` bytes.
+bool Truncate(int handle, int64_t size);
 void Close(int handle);
 // A hint for a large buffer that was allocated but not yet written: back
 // it with large pages, which cost far less to fault in. Does nothing for

@@ -52,6 +52,14 @@ int CreateForWriting(const std::string& name) {
   return fd < 0 ? -1 : fd;
 }
 
+int OpenForRewriting(const std::string& name) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? -1 : fd;
+}
+
 int64_t ReadSome(int handle, void* buffer, size_t count) {
   ssize_t n;
   do {
@@ -72,6 +80,14 @@ int64_t FileSize(int handle) {
   struct stat st;
   if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return st.st_size;
+}
+
+bool Truncate(int handle, int64_t size) {
+  int result;
+  do {
+    result = ::ftruncate(handle, static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 void Close(int handle) {

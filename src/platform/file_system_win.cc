@@ -81,6 +81,11 @@ int CreateForWriting(const std::string& name) {
   return fd < 0 ? -1 : fd;
 }
 
+int OpenForRewriting(const std::string& name) {
+  int fd = ::_open(name.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+  return fd < 0 ? -1 : fd;
+}
+
 int64_t ReadSome(int handle, void* buffer, size_t count) {
   return ::_read(handle, buffer, ChunkSize(count));
 }
@@ -94,6 +99,8 @@ int64_t FileSize(int handle) {
   if (::_fstati64(handle, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return -1;
   return st.st_size;
 }
+
+bool Truncate(int handle, int64_t size) { return ::_chsize_s(handle, size) == 0; }
 
 void Close(int handle) {
   if (handle >= 0) ::_close(handle);

@@ -51,6 +51,36 @@ TEST(FileStreamTest, ReportsFilesThatCannotBeOpenedOrCreated) {
   }
 }
 
+TEST(FileStreamTest, OpenWriteWritesOverAnExistingFileAndTruncateCutsIt) {
+  ScopedTempDir dir;
+  std::string name = dir.File("f.txt");
+  testing::WriteFile(name, "0123456789");
+  {
+    FileStream out(name, FileStream::kOpenWrite);
+    out.Write(std::string("abc"));
+  }
+  EXPECT_EQ(testing::ReadFile(name), "abc3456789");
+  {
+    FileStream out(name, FileStream::kOpenWrite);
+    out.Write(std::string("xy"));
+    out.Truncate();
+  }
+  EXPECT_EQ(testing::ReadFile(name), "xy");
+  {
+    FileStream out(name, FileStream::kOpenWrite);
+    out.Write(std::string("longer"));
+    out.Truncate();
+  }
+  EXPECT_EQ(testing::ReadFile(name), "longer");
+  try {
+    FileStream out(dir.File("missing"), FileStream::kOpenWrite);
+    FAIL();
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.File("missing"));
+  }
+  EXPECT_FALSE(testing::PathExists(dir.File("missing")));
+}
+
 TEST(FileStreamTest, AFullDiskIsAWriteError) {
   FileStream out("/dev/full", FileStream::kCreate);
   try {
