@@ -21,8 +21,8 @@ namespace navro {
 namespace {
 
 // The number of lines `text` holds: its line breaks (CR LF counting once)
-// plus a last line that no break ends. Written as one sum over the bytes,
-// which the compiler turns into wide vector steps.
+// plus a last line that no break ends. A byte ends a line when it is an LF,
+// or a CR that no LF follows.
 size_t CountLines(std::string_view text) {
   size_t n = text.size();
   if (n == 0) return 0;
@@ -75,9 +75,11 @@ void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
   const __m128i lf = _mm_set1_epi8('\n');
   for (; size - at >= 16; at += 16) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
-    unsigned breaks = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
-    for (; breaks != 0; breaks &= breaks - 1) take(at + static_cast<size_t>(std::countr_zero(breaks)));
+    unsigned breaks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+    for (; breaks != 0; breaks &= breaks - 1) {
+      take(at + static_cast<size_t>(std::countr_zero(breaks)));
+    }
   }
 #endif
   for (; at < size; ++at) {
@@ -88,8 +90,7 @@ void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
 
 }  // namespace
 
-LineList::LineList(const LineList& other)
-    : text_(other.text_) {
+LineList::LineList(const LineList& other) : text_(other.text_) {
   // The copy has no gap; its lines are the loaded slices it shares and fresh
   // copies of the other list's own lines.
   lines_.reserve(other.Count());

@@ -133,9 +133,9 @@ TEST(LineListTest, EditsRightAfterLoadingKeepTheOtherLines) {
 TEST(LineListTest, LinesPutOrInsertedFromTheListItselfAreCopies) {
   LineList list;
   list.SetText("alpha\r\nbeta\r\ngamma\r\n");
-  list.Put(0, list.Get(0).substr(1));        // a loaded line, from itself
-  list.Put(0, list.Get(0).substr(1));        // an own line, from itself
-  list.Insert(1, list.Get(2));               // a view into the list
+  list.Put(0, list.Get(0).substr(1));  // a loaded line, from itself
+  list.Put(0, list.Get(0).substr(1));  // an own line, from itself
+  list.Insert(1, list.Get(2));         // a view into the list
   list.Put(2, std::string(100, 'b'));
   list.Put(2, list.Get(3));
   EXPECT_EQ(Lines(list), (V{"pha", "gamma", "gamma", "gamma"}));

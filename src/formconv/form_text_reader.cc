@@ -245,7 +245,8 @@ void ObjectTextToResource(Stream& source, Stream& target) {
   FormTextTokenizer tokens(source);
   std::string form_stream;
   try {
-    form_stream.reserve(static_cast<size_t>(std::clamp<int64_t>(text_size / 2 + 64, 64, kMaxReserve)));
+    form_stream.reserve(
+        static_cast<size_t>(std::clamp<int64_t>(text_size / 2 + 64, 64, kMaxReserve)));
     os::AdviseLargePages(form_stream.data(), form_stream.capacity());
     try {
       FormTextReader(tokens, form_stream).Run();

@@ -23,8 +23,8 @@ std::string Transcript(const std::string& text, size_t block_size) {
   try {
     for (;;) {
       const Token& token = tokens.Next();
-      out += std::to_string(token.line) + " " + std::to_string(static_cast<int>(token.kind)) +
-             " " + std::string(token.text) + "\n";
+      out += std::to_string(token.line) + " " + std::to_string(static_cast<int>(token.kind)) + " " +
+             std::string(token.text) + "\n";
       if (token.kind == TokenKind::kEnd) break;
       if (token.Is('{')) {
         std::string bytes;
@@ -86,8 +86,10 @@ TEST(FormTextTokenizerTest, BinaryDataDecodesEveryDigitAndStopsAtTheFirstNonPair
   tokens.Next();
   std::string bytes;
   tokens.ReadBinary(bytes);
-  EXPECT_EQ(bytes, testing::Bytes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-                                   0xFF, 0xFE, 0xED, 0xDC, 0xCB, 0xBA, 0xA9, 0x7F}));
+  std::string expected;
+  for (int value = 0; value <= 16; ++value) expected.push_back(static_cast<char>(value));
+  expected += testing::Bytes({0xFF, 0xFE, 0xED, 0xDC, 0xCB, 0xBA, 0xA9, 0x7F});
+  EXPECT_EQ(bytes, expected);
   // One digit wrong in each place of a run that the wide decoder takes whole.
   for (size_t wrong = 0; wrong < 16; ++wrong) {
     std::string run = "0123456789ABCDEF0123";
