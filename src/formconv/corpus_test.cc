@@ -19,6 +19,7 @@
 #include "formconv/form_text.h"
 #include "formconv/test_form_builder.h"
 #include "platform/exceptions.h"
+#include "formconv/form_text_test_util.h"
 #include "platform/memory_stream.h"
 #include "testing/test_util.h"
 
@@ -79,17 +80,8 @@ class CorpusTest : public ::testing::Test {
   std::vector<CorpusForm> forms_;
 };
 
-std::string ResourceToText(const std::string& resource) {
-  MemoryStream source(resource), target;
-  ObjectResourceToText(source, target);
-  return target.Bytes();
-}
-
-std::string TextToResource(const std::string& text) {
-  MemoryStream source(text), target;
-  ObjectTextToResource(source, target);
-  return target.Bytes();
-}
+using testing::ResourceToText;
+using testing::TextToResource;
 
 // The form stream that the text of `stream` reads back as: the same bytes,
 // except for floating-point values, which come back as the value of their

@@ -17,6 +17,7 @@
 #include "formconv/form_text.h"
 #include "formconv/test_form_builder.h"
 #include "platform/exceptions.h"
+#include "formconv/form_text_test_util.h"
 #include "platform/memory_stream.h"
 
 namespace navro {
@@ -25,17 +26,8 @@ namespace {
 using testing::FormBuilder;
 using testing::ResourceOf;
 
-std::string ToText(const std::string& resource) {
-  MemoryStream source(resource), target;
-  ObjectResourceToText(source, target);
-  return target.Bytes();
-}
-
-std::string ToResource(const std::string& text) {
-  MemoryStream source(text), target;
-  ObjectTextToResource(source, target);
-  return target.Bytes();
-}
+using testing::ResourceToText;
+using testing::TextToResource;
 
 // Forms drawn from a fixed seed, so that every run sees the same forms.
 class RandomForm {
@@ -221,10 +213,10 @@ TEST(FormRoundTripTest, RandomFormsComeBackByteForByte) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::string resource = ResourceOf(RandomForm(seed).Stream());
     try {
-      std::string text = ToText(resource);
-      std::string back = ToResource(text);
+      std::string text = ResourceToText(resource);
+      std::string back = TextToResource(text);
       ASSERT_EQ(back, resource) << text;
-      ASSERT_EQ(ToText(back), text);
+      ASSERT_EQ(ResourceToText(back), text);
     } catch (const Exception& e) {
       FAIL() << e.ClassName() << ": " << e.what();
     }
@@ -241,7 +233,7 @@ TEST(FormRoundTripTest, DeepestNestingComesBack) {
   }
   for (int level = 1; level <= 256; ++level) form.EndObject();
   std::string resource = ResourceOf(form.Stream());
-  EXPECT_EQ(ToResource(ToText(resource)), resource);
+  EXPECT_EQ(TextToResource(ResourceToText(resource)), resource);
 }
 
 // The ten bytes of `value`, which on this machine is an 80-bit extended.
@@ -285,7 +277,7 @@ TEST(FormRoundTripTest, ValuesOutsideTheLosslessClass) {
     row.out(out);
     in.EndProperties().EndObject();
     out.EndProperties().EndObject();
-    EXPECT_EQ(ToResource(ToText(ResourceOf(in.Stream()))), ResourceOf(out.Stream()));
+    EXPECT_EQ(TextToResource(ResourceToText(ResourceOf(in.Stream()))), ResourceOf(out.Stream()));
   }
 }
 
@@ -296,7 +288,7 @@ TEST(FormRoundTripTest, WholeFloatsBeyond32BitsStayFloats) {
     form.Object("TForm1", "Form1").Property("P").Extended(ExtendedBytes(v));
     form.EndProperties().EndObject();
     std::string resource = ResourceOf(form.Stream());
-    EXPECT_EQ(ToResource(ToText(resource)), resource) << static_cast<double>(v);
+    EXPECT_EQ(TextToResource(ResourceToText(resource)), resource) << static_cast<double>(v);
   }
 }
 
@@ -309,7 +301,7 @@ TEST(FormRoundTripTest, NamesLongerThan63CharactersAreCut) {
   out.Object(long_class.substr(0, 63), long_name.substr(0, 63)).EndProperties();
   out.Object("TButton", long_name.substr(0, 63)).EndProperties().EndObject().EndObject();
   // The resource is named after the cut class, in capitals.
-  EXPECT_EQ(ToResource(ToText(ResourceOf(in.Stream()))), ResourceOf(out.Stream()));
+  EXPECT_EQ(TextToResource(ResourceToText(ResourceOf(in.Stream()))), ResourceOf(out.Stream()));
 }
 
 }  // namespace

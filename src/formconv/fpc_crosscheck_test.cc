@@ -18,6 +18,7 @@
 #include "formconv/test_form_builder.h"
 #include "platform/exceptions.h"
 #include "platform/file_system.h"
+#include "formconv/form_text_test_util.h"
 #include "platform/memory_stream.h"
 #include "testing/test_util.h"
 
@@ -32,17 +33,8 @@ namespace {
 
 using testing::FormBuilder;
 
-std::string ToText(const std::string& resource) {
-  MemoryStream source(resource), target;
-  ObjectResourceToText(source, target);
-  return target.Bytes();
-}
-
-std::string ToResource(const std::string& text) {
-  MemoryStream source(text), target;
-  ObjectTextToResource(source, target);
-  return target.Bytes();
-}
+using testing::ResourceToText;
+using testing::TextToResource;
 
 // The ten bytes of `value`, which on this machine is an 80-bit extended.
 std::string ExtendedBytes(long double value) {
@@ -81,8 +73,8 @@ class FpcCrossCheckTest : public ::testing::Test {
   // Our text of `resource`, read back by us and by the peer (mode "file" or
   // "mem"): the two form streams must be the same bytes.
   void Check(const std::string& resource, const char* mode = "file") {
-    std::string text = ToText(resource);
-    std::string ours = ToResource(text);
+    std::string text = ResourceToText(resource);
+    std::string ours = TextToResource(text);
     testing::WriteFile(dir_.File("form.txt"), text);
     ASSERT_EQ(RunPeer({"t2r", mode, dir_.File("form.txt"), dir_.File("form.res")}), 0) << text;
     std::string theirs = testing::ReadFile(dir_.File("form.res"));
@@ -140,7 +132,7 @@ TEST_F(FpcCrossCheckTest, CorpusForms) {
       if (name.size() < 4 || name.substr(name.size() - 4) != ".dfm") continue;
       std::string dfm = testing::ReadFile(folder + "/" + name);
       try {
-        ToText(dfm);
+        ResourceToText(dfm);
       } catch (const Exception&) {
         continue;  // a form file outside the format
       }
