@@ -30,6 +30,8 @@ namespace fs = std::filesystem;
 using testing::FormBuilder;
 using testing::ListDir;
 using testing::ReadFile;
+using testing::Replaced;
+using testing::ReplacedAll;
 using testing::ResourceOf;
 using testing::RunNavroExe;
 using testing::RunResult;
@@ -458,20 +460,6 @@ TEST_F(FaultTest, FormTextThatNoLongerReads) {
 }
 
 // Unit sources.
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
-std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
 
 TEST_F(FaultTest, UnitSourceEndsAtCtrlZ) {
   const std::string unit = ExampleFile("unit1.pas");

@@ -14,6 +14,8 @@ namespace {
 
 using testing::PathExists;
 using testing::ReadFile;
+using testing::Replaced;
+using testing::ReplacedAll;
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
@@ -33,20 +35,6 @@ std::string WithCrLf(const std::string& text) {
 
 // `text` with the first occurrence of `from` replaced; fails the test when
 // there is none, so that a fixture edit cannot silently miss.
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << "no \"" << from << "\" in the text";
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
-std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
 // The worked example: unit1.pas (with LF line ends here, to keep the edits of
 // the cases readable) and the component unit it becomes.
 const std::string& ExampleUnit() {

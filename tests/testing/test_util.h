@@ -43,6 +43,12 @@ struct RunResult {
 RunResult RunNavroExe(const std::vector<std::string>& args, const std::string& cwd,
                       const std::string& input = "");
 
+// `text` with the first occurrence of `from` replaced by `to`; a test
+// failure when `from` does not occur.
+std::string Replaced(std::string text, const std::string& from, const std::string& to);
+// `text` with every occurrence of `from` replaced by `to`.
+std::string ReplacedAll(std::string text, const std::string& from, const std::string& to);
+
 // The built navro executable.
 std::string NavroExe();
 // tests/fixtures in the source tree.
