@@ -15,6 +15,7 @@ struct JobFields {
   std::string AncestorClass;   // the first component's class
   std::string FormClass;       // the source form's class
   bool IsControl = false;      // the first component has a height
+  bool LaterFormat = false;    // the form file holds what only the 32-bit versions write
 };
 
 }  // namespace navro
