@@ -25,7 +25,8 @@ constexpr size_t kResourceHeaderFixedSize = 10;
 // The form stream begins with this signature.
 constexpr std::string_view kFormSignature = "TPF0";
 
-// The value tags of the form stream. Tags from 12 up are not part of it.
+// The value tags of the form stream. Delphi 1 writes tags 1 to 11; the 32-bit
+// versions add 12 to 21.
 enum ValueTag : uint8_t {
   kTagNull = 0,  // ends a list; stands nowhere else
   kTagList = 1,
@@ -39,8 +40,28 @@ enum ValueTag : uint8_t {
   kTagTrue = 9,
   kTagBinary = 10,
   kTagSet = 11,
+  kTagLongString = 12,  // uint32 count, that many bytes
+  kTagNil = 13,         // no payload
+  kTagCollection = 14,  // items, then 0
+  kTagSingle = 15,      // 4-byte IEEE single
+  kTagCurrency = 16,    // int64, the value times 10000
+  kTagDate = 17,        // 8-byte IEEE double, days from 1899-12-30
+  kTagWideString = 18,  // uint32 count of UTF-16 units, twice that many bytes
+  kTagInt64 = 19,       // 8-byte signed
+  kTagUtf8String = 20,  // uint32 count, that many bytes of UTF-8
+  kTagDouble = 21,      // 8-byte IEEE double
 };
+// The highest tag of the Delphi 1 form stream, and of the later versions'.
 constexpr uint8_t kMaxValueTag = kTagSet;
+constexpr uint8_t kMaxLaterValueTag = kTagDouble;
+
+// The object flag byte of the later versions: it stands before an object's
+// class name when a flag is set, its high four bits all ones (a class name
+// cannot be 240 bytes long). With kFlagChildPosition an integer follows it.
+constexpr uint8_t kFilerFlagMarker = 0xF0;
+constexpr uint8_t kFlagInherited = 1;
+constexpr uint8_t kFlagChildPosition = 2;
+constexpr uint8_t kFlagInline = 4;
 
 // Size of a tag-5 value: an 80-bit extended number.
 constexpr size_t kExtendedSize = 10;
