@@ -6,7 +6,7 @@
 # the component would not find its resource.
 # Expected: the name in ReadComponentRes equals the resource's name (without
 # regard to letter case).
-# Usage: long_component_name.sh BUILD_FOLDER (holding navro and tools/navro_formtool)
+# Usage: long_component_name.sh BUILD_FOLDER (holding navro and navro-form)
 set -euo pipefail
 build=$(cd "$1" && pwd)
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
@@ -15,7 +15,7 @@ trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 name=$(printf 'P%.0s' $(seq 63))
 printf 'object Form1: TForm1\r\n  object %s: TPanel\r\n    Height = 41\r\n  end\r\nend\r\n' "$name" >form.txt
-"$build/tools/navro_formtool" to-binary form.txt unit1.dfm
+"$build/navro-form" binary form.txt -o unit1.dfm
 sed "s/Panel1/$name/" "$examples/unit1.pas" >unit1.pas
 "$build/navro" unit1 panelx >/dev/null
 in_unit=$(grep -o "ReadComponentRes('[^']*'" panelx.pas | sed "s/ReadComponentRes('//; s/'//")
