@@ -70,11 +70,16 @@ std::vector<std::string> ListDir(const std::string& path) {
 
 RunResult RunNavroExe(const std::vector<std::string>& args, const std::string& cwd,
                       const std::string& input) {
+  return RunProgram(NavroExe(), args, cwd, input);
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& cwd, const std::string& input) {
+  std::string exe = program;
   ScopedTempDir io;
   std::string in_path = io.File("stdin"), out_path = io.File("stdout"),
               err_path = io.File("stderr");
   WriteFile(in_path, input);
-  std::string exe = NavroExe();
   std::vector<char*> argv;
   argv.push_back(exe.data());
   std::vector<std::string> copies(args);
@@ -91,7 +96,7 @@ RunResult RunNavroExe(const std::vector<std::string>& args, const std::string& c
         ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) {
       ::_exit(127);
     }
-    ::execv(exe.c_str(), argv.data());
+    ::execvp(exe.c_str(), argv.data());
     ::_exit(127);
   }
   int status = 0;
@@ -119,6 +124,7 @@ std::string ReplacedAll(std::string text, const std::string& from, const std::st
 }
 
 std::string NavroExe() { return NAVRO_EXE; }
+std::string NavroFormExe() { return NAVRO_FORM_EXE; }
 std::string FixturesDir() { return NAVRO_SOURCE_DIR "/tests/fixtures"; }
 std::string ExamplesDir() { return NAVRO_SOURCE_DIR "/examples"; }
 

@@ -42,6 +42,9 @@ struct RunResult {
 // `stdin_null` is true).
 RunResult RunNavroExe(const std::vector<std::string>& args, const std::string& cwd,
                       const std::string& input = "");
+// The same for any program `exe` (navro-form, git).
+RunResult RunProgram(const std::string& exe, const std::vector<std::string>& args,
+                     const std::string& cwd, const std::string& input = "");
 
 // `text` with the first occurrence of `from` replaced by `to`; a test
 // failure when `from` does not occur.
@@ -49,8 +52,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // `text` with every occurrence of `from` replaced by `to`.
 std::string ReplacedAll(std::string text, const std::string& from, const std::string& to);
 
-// The built navro executable.
+// The built navro and navro-form executables.
 std::string NavroExe();
+std::string NavroFormExe();
 // tests/fixtures in the source tree.
 std::string FixturesDir();
 // The folder of real form units; empty when it is absent.
