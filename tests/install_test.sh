@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks what a Unix user gets: `cmake --install` into a temporary prefix puts
-# navro in bin/ and navro(1) in share/man/man1; the installed program answers
-# --help and --version and converts the bundled example; `man -l` renders the
-# page; CPack's .deb holds the binary and the page at version 2.02.
+# navro and navro-form in bin/ and their pages navro(1) and navro-form(1) in
+# share/man/man1; the installed programs answer --help and --version and
+# convert the bundled example; `man -l` renders the pages; CPack's .deb holds
+# the binaries and the pages at version 2.02.
 # Usage: install_test.sh BUILD_DIR. Exit code 0 when all checks pass, 1 when
 # one fails, 77 (skipped) when a tool or the example the checks need is absent.
 set -uo pipefail
@@ -27,7 +28,11 @@ fi
 [[ -x $prefix/bin/navro ]] && pass "bin/navro installed" || fail "bin/navro missing"
 [[ -f $prefix/share/man/man1/navro.1 ]] && pass "share/man/man1/navro.1 installed" ||
   fail "share/man/man1/navro.1 missing"
+[[ -x $prefix/bin/navro-form ]] && pass "bin/navro-form installed" || fail "bin/navro-form missing"
+[[ -f $prefix/share/man/man1/navro-form.1 ]] && pass "share/man/man1/navro-form.1 installed" ||
+  fail "share/man/man1/navro-form.1 missing"
 navro=$prefix/bin/navro
+navro_form=$prefix/bin/navro-form
 
 # -- the two options
 out=$("$navro" --version) && [[ $out == "Navro V2.02" ]] && pass "--version" ||
@@ -35,7 +40,12 @@ out=$("$navro" --version) && [[ $out == "Navro V2.02" ]] && pass "--version" ||
 out=$("$navro" --help) && [[ $out == "Usage: navro <SourceUnit> <TargetUnit> [PaletteTab]"* ]] &&
   pass "--help" || fail "--help printed '$out'"
 
-# -- the installed program on the bundled example
+out=$("$navro_form" --version) && [[ $out == "navro-form V2.02" ]] && pass "navro-form --version" ||
+  fail "navro-form --version printed '$out'"
+out=$("$navro_form" --help) && [[ $out == "Usage: navro-form text FILE..."* ]] &&
+  pass "navro-form --help" || fail "navro-form --help printed '$out'"
+
+# -- the installed programs on the bundled example
 run=$work/run
 mkdir -p "$run"
 if [[ -f $source_dir/examples/unit1.pas && -f $source_dir/examples/unit1.dfm ]]; then
@@ -59,6 +69,15 @@ if [[ -f $source_dir/examples/unit1.pas && -f $source_dir/examples/unit1.dfm ]];
   else
     fail "second run: exit $code"
     cat "$work/err"
+  fi
+  # navro-form: the example's form text, and the same form file back from it.
+  if "$navro_form" text "$source_dir/examples/unit1.dfm" -o "$work/unit1.txt" &&
+     cmp -s "$work/unit1.txt" "$source_dir/examples/unit1.txt" &&
+     "$navro_form" binary "$work/unit1.txt" -o "$work/unit1.dfm" &&
+     cmp -s "$work/unit1.dfm" "$source_dir/examples/unit1.dfm"; then
+    pass "navro-form converts the example both ways"
+  else
+    fail "navro-form on the example"
   fi
 else
   skip "examples/unit1.dfm not present: the example run is not checked"
@@ -84,6 +103,17 @@ if command -v man >/dev/null 2>&1; then
     fail "man page: missing sections:$missing"
     cat "$work/man.err"
   fi
+  page=$(MANWIDTH=80 man -l "$prefix/share/man/man1/navro-form.1" 2>"$work/man.err")
+  missing=""
+  for section in NAME SYNOPSIS DESCRIPTION COMMANDS OPTIONS "EXIT STATUS" EXAMPLES; do
+    grep -q "^$section\$" <<<"$page" || missing+=" $section"
+  done
+  if [[ -z $missing ]] && grep -q "navro-form text FILE" <<<"$page" && [[ ! -s $work/man.err ]]; then
+    pass "man -l renders navro-form(1)"
+  else
+    fail "navro-form(1): missing sections:$missing"
+    cat "$work/man.err"
+  fi
 else
   skip "man is not installed (apt-get install man-db): the page is not rendered"
 fi
@@ -105,6 +135,10 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
         fail ".deb lacks usr/bin/navro"
       grep -q " ./usr/share/man/man1/navro.1" <<<"$contents" && pass ".deb holds navro(1)" ||
         fail ".deb lacks usr/share/man/man1/navro.1"
+      grep -q " ./usr/bin/navro-form$" <<<"$contents" && pass ".deb holds usr/bin/navro-form" ||
+        fail ".deb lacks usr/bin/navro-form"
+      grep -q " ./usr/share/man/man1/navro-form.1" <<<"$contents" &&
+        pass ".deb holds navro-form(1)" || fail ".deb lacks usr/share/man/man1/navro-form.1"
       version=$(dpkg-deb -f "$deb" Version)
       [[ $version == 2.02 ]] && pass ".deb version 2.02" || fail ".deb version '$version'"
     else
