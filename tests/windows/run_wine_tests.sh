@@ -53,7 +53,8 @@ install_missing_packages() {
 
 # ---------------------------------------------------------------- builds
 
-# build_windows TOOLCHAIN DIR TRIPLET: navro.exe and the test launcher.
+# build_windows TOOLCHAIN DIR TRIPLET: navro.exe, navro-form.exe and the test
+# launcher.
 build_windows() {
   local toolchain=$1 dir=$2 triplet=$3
   note "building $dir"
@@ -61,7 +62,7 @@ build_windows() {
   timeout 900 cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DNAVRO_BUILD_TESTS=OFF >"$dir/configure.log" 2>&1 ||
     { cat "$dir/configure.log"; return 1; }
-  timeout 1200 cmake --build "$dir" -j"$jobs" --target navro >"$dir/build.log" 2>&1 ||
+  timeout 1200 cmake --build "$dir" -j"$jobs" --target navro navro-form >"$dir/build.log" 2>&1 ||
     { tail -n 40 "$dir/build.log"; return 1; }
   "$triplet-g++" -O2 -Wall -Wextra -Werror -static -o "$dir/launch.exe" \
     "$root/tests/windows/launch.cc" || return 1
@@ -348,6 +349,8 @@ run_suite() {
   expect "$label unhandled exception report" 1 \
     "Application Error|0x1010|0|Exception EFCreateError in\\nmodule navro.exe at *.\\nCannot create file nodir\\\\panelx.pas.\\n|1"
   check "$label unhandled exception leaves no file" only_files "$dir" "unit1.dfm unit1.pas "
+
+  source "$root/tests/windows/navro_form.sh" "$label" "$build"
 }
 
 # ---------------------------------------------------------------- main
