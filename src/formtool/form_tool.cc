@@ -149,10 +149,14 @@ class FormToolRun {
       return true;
     } catch (const Exception& e) {
       Fail(shown, e.what());
-    } catch (const std::bad_alloc&) {
-      Fail(shown, "Out of memory");
     } catch (const OutputClash& clash) {
       Fail(shown, clash.message);
+    } catch (const std::bad_alloc&) {
+      Fail(shown, "Out of memory");
+    } catch (const std::exception& e) {
+      // A size beyond what a string can hold, and other faults of the
+      // standard library: this file fails, the others are still done.
+      Fail(shown, e.what());
     }
     return false;
   }
@@ -162,7 +166,8 @@ class FormToolRun {
   std::string OutputName(const std::string& input) {
     if (options_.output.empty()) return {};
     if (!into_folder_) return options_.output;
-    if (input == "-") throw OutputClash{"standard input has no name to write into a folder under"};
+    if (input == "-")
+      throw OutputClash{"standard input has no name to write under in a folder; give -o FILE"};
     std::string base = ChangeFileExt(ExtractFileName(input),
                                      options_.command == FormToolCommand::kText ? ".txt" : ".dfm");
     std::string name = (std::filesystem::path(options_.output) / base).string();
@@ -203,8 +208,8 @@ class FormToolRun {
     }
     std::string report = shown + ": " + (source.IsText() ? "form text" : "binary form file") +
                          ", " + outline.Root() + ", " + std::to_string(outline.Objects()) +
-                         (outline.Objects() == 1 ? " object\n" : " objects\n");
-    streams_.output.Write(Printable(report.substr(0, report.size() - 1)) + "\n");
+                         (outline.Objects() == 1 ? " object" : " objects");
+    streams_.output.Write(Printable(report) + "\n");
   }
 
   const FormToolOptions& options_;
