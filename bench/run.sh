@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark and prints one table: generates big forms and units in
 # BUILD_DIR/bench-data, checks that the conversions give back what was
-# generated, times navro's whole run, its two form conversions, the peer's
-# (Free Pascal's) conversions and `cat` of the same files (medians of
-# repeated runs), measures peak memory, runs the stage benchmarks, and ends
+# generated, times navro's whole run, its two form conversions, navro-form,
+# the peer's (Free Pascal's) conversions and `cat` of the same files (medians
+# of repeated runs), measures peak memory, runs the stage benchmarks, and ends
 # with the ratios and whether each bar is met. Exit code 1 when a bar is
 # missed or a check fails.
 #
@@ -17,12 +17,13 @@ export LC_ALL=C
 
 build=$(cd "${1:?usage: run.sh BUILD_DIR}" && pwd)
 navro=$build/navro
+navro_form=$build/navro-form
 gen_form=$build/bench/gen_form
 gen_unit=$build/bench/gen_unit
 convert=$build/bench/form_convert
 stages=$build/bench/stage_bench
 peer=$build/bench/peer/peer
-for tool in "$navro" "$gen_form" "$gen_unit" "$convert" "$stages"; do
+for tool in "$navro" "$navro_form" "$gen_form" "$gen_unit" "$convert" "$stages"; do
   [[ -x $tool ]] || { echo "run.sh: $tool is missing; build the bench target first" >&2; exit 2; }
 done
 if [[ ${BENCH_PEER:-1} == 0 || ! -x $peer ]]; then peer=; fi
@@ -127,6 +128,10 @@ for size in $form_sizes; do
     fail "${size} MB: navro's form text differs from the generated text"
   "$convert" t2r file form.txt check.res && cmp -s check.res unit1.dfm ||
     fail "${size} MB: navro's form file from the text differs from the generated one"
+  "$navro_form" text unit1.dfm -o check.txt && cmp -s check.txt form.txt ||
+    fail "${size} MB: navro-form's form text differs from the generated text"
+  "$navro_form" binary form.txt -o check.res && cmp -s check.res unit1.dfm ||
+    fail "${size} MB: navro-form's form file from the text differs from the generated one"
   if [[ -n $peer ]]; then
     "$peer" t2r mem form.txt check.res && cmp -s check.res unit1.dfm ||
       fail "${size} MB: the peer's form file from the text differs from the generated one"
@@ -173,6 +178,11 @@ for size in $form_sizes; do
     done
     rm -f "$output"
   done
+  t[$size,form,r2t]=$(median_ms "$n" "rm -f out.txt" "$navro_form" text unit1.dfm -o out.txt)
+  t[$size,form,t2r]=$(median_ms "$n" "rm -f out.res" "$navro_form" binary form.txt -o out.res)
+  t[$size,form_peak,r2t]=$(peak_mb "$navro_form" text unit1.dfm -o out.txt)
+  t[$size,form_peak,t2r]=$(peak_mb "$navro_form" binary form.txt -o out.res)
+  rm -f out.txt out.res
   t[$size,run]=$(median_ms "$n" "$clean_run" run_navro)
   t[$size,cat_dfm]=$(median_ms "$n" "rm -f cat.out" cat_to unit1.dfm)
   t[$size,cat_txt]=$(median_ms "$n" "rm -f cat.out" cat_to form.txt)
@@ -241,6 +251,22 @@ for size in $form_sizes; do
 done
 
 echo
+echo "== navro-form on the form file (r2t: text, t2r: binary), ms (median), beside navro's conversion on file streams =="
+printf '%-6s %-4s %10s %10s %16s %9s %9s\n' size dir navro-form navro-file navro-form/navro \
+  peak-MB bar-MB
+for size in $form_sizes; do
+  cd "$data/form-${size}M"
+  # What navro-form reads and writes: the form file and its text.
+  t[$size,form_bar]=$(awk -v a="$(stat -c %s unit1.dfm)" -v b="$(stat -c %s form.txt)" \
+    'BEGIN { l = a > b ? a : b; printf "%.1f", 3 * l / 1048576 + 16 }')
+  for dir in r2t t2r; do
+    printf '%-6s %-4s %10s %10s %16s %9s %9s\n' "${size}MB" $dir "${t[$size,form,$dir]}" \
+      "${t[$size,navro,$dir,file]}" "$(ratio "${t[$size,form,$dir]}" "${t[$size,navro,$dir,file]}")" \
+      "${t[$size,form_peak,$dir]}" "${t[$size,form_bar]}"
+  done
+done
+
+echo
 echo "== Whole runs on forms (unit of 1000 lines), ms (median) =="
 printf '%-6s %8s %8s %10s %9s %9s %10s %9s %9s\n' size dfm-MB text-MB navro-run cat-dfm \
   cat-text run/floor peak-MB bar-MB
@@ -286,6 +312,10 @@ for size in 16 64; do
       "$(ratio "${t[$size,peer,$dir,mem]:-n/a}" "${t[$size,navro,$dir,file]:-n/a}")" ">=" 10
   done
 done
+for dir in r2t t2r; do
+  bar "navro-form $dir 64 MB / navro's conversion (file streams)" \
+    "$(ratio "${t[64,form,$dir]:-n/a}" "${t[64,navro,$dir,file]:-n/a}")" "<=" 1.15
+done
 bar "whole run 64 MB form / (cat form file + cat text)" \
   "$(ratio "${t[64,run]:-n/a}" "${t[64,floor]:-n/a}")" "<=" 8
 bar "whole run 1M-line unit / 100k-line unit" \
@@ -293,6 +323,12 @@ bar "whole run 1M-line unit / 100k-line unit" \
 bar "whole run 64 MB form / 4 MB form" "$(ratio "${t[64,run]:-n/a}" "${t[4,run]:-n/a}")" "<=" 20
 for size in $form_sizes; do
   bar "peak memory, run on the ${size} MB form (MB)" "${t[$size,peak]}" "<=" "${t[$size,peak_bar]}"
+done
+for size in $form_sizes; do
+  for dir in r2t t2r; do
+    bar "peak memory, navro-form $dir on the ${size} MB form (MB)" "${t[$size,form_peak,$dir]}" \
+      "<=" "${t[$size,form_bar]}"
+  done
 done
 for lines in $unit_sizes; do
   bar "peak memory, run on the $lines-line unit (MB)" "${t[$lines,peak]}" "<=" "${t[$lines,peak_bar]}"
