@@ -232,7 +232,8 @@ TEST(NavroFormTest, BinaryIsNotWrittenToATerminal) {
 
 // git with the repository's own settings only.
 RunResult Git(const std::vector<std::string>& args, const std::string& repo) {
-  std::vector<std::string> all = {"-c", "core.pager=cat", "-c", "color.ui=never"};
+  std::vector<std::string> all = {"-c", "core.pager=cat",      "-c", "color.ui=never",
+                                  "-c", "commit.gpgsign=false"};
   all.insert(all.end(), args.begin(), args.end());
   return testing::RunProgram("git", all, repo);
 }

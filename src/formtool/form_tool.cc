@@ -45,7 +45,9 @@ std::string Printable(std::string_view text) {
 // Takes the form text of a form as it is written and keeps what check
 // reports: the root object's header line and the number of objects. The
 // writer starts every object's line, after its indentation, with one of the
-// three keywords and a blank, which no property or continuation line does.
+// three keywords and a blank. No property line does (the keywords are
+// reserved words of the language, never property names), and no line of a
+// list value does (an identifier item holds no blank).
 class FormOutline : public Stream {
  public:
   size_t Read(void*, size_t) override { return 0; }
