@@ -299,9 +299,9 @@ TEST(NavroFormTest, GitDiffShowsTheChangedPropertyOfABinaryForm) {
 // Binary form file -> text -> binary on the example and every corpus form
 // that the conversions read. The text reads back as the same form, so the
 // binary file made from it converts to the very same text, and its text to
-// the very same bytes again. Forms without floating-point values come back
-// as the original bytes; a floating-point value comes back as the value of
-// its text (a whole number as an integer).
+// the very same bytes again. Forms of the first version's values without
+// floating-point values come back as the original bytes; a floating-point
+// value comes back as the value of its text (a whole number as an integer).
 TEST(NavroFormTest, RoundTripGivesTheSameBytes) {
   struct Form {
     std::string name, path;
@@ -318,11 +318,12 @@ TEST(NavroFormTest, RoundTripGivesTheSameBytes) {
       std::vector<std::string> cells;
       std::istringstream row(line);
       for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
-      if (cells.size() < 6) continue;
-      // id, repo, commit, unit, the form file's kind, the value tags it holds.
+      if (cells.size() < 7) continue;
+      // id, repo, commit, unit, the form file's kind, the value tags it
+      // holds, whether they are all of the first version's (1 to 11).
       Form form{cells[0], "", cells[4] == "text", false};
       std::string tags = "," + cells[5] + ",";
-      form.exact = !form.is_text && tags.find(",5,") == std::string::npos;
+      form.exact = !form.is_text && cells[6] == "yes" && tags.find(",5,") == std::string::npos;
       for (const std::string& file : ListDir(corpus + "/" + cells[0])) {
         if (file.ends_with(".dfm")) form.path = corpus + "/" + cells[0] + "/" + file;
       }
