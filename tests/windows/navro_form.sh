@@ -39,6 +39,10 @@ else
   form_run "$dir" binary unit1.txt -o back.dfm
   check "$form_label navro-form binary -o FILE" \
     eval '[ $code -eq 0 ] && cmp -s "$dir/back.dfm" "$root/examples/unit1.dfm"'
+  cp "$dir/unit1.dfm" "$dir/my form.dfm"
+  form_run "$dir" text "my form.dfm"
+  check "$form_label navro-form a name with a blank is one argument" \
+    eval '[ $code -eq 0 ] && cmp -s "$dir/stdout.bin" "$root/examples/unit1.txt"'
   form_run "$dir" binary unit1.dfm
   check "$form_label navro-form binary passes a binary file through" \
     eval '[ $code -eq 0 ] && cmp -s "$dir/stdout.bin" "$root/examples/unit1.dfm"'
@@ -58,5 +62,5 @@ else
           [ "$(tr -d "\r" <"$dir/stdout.bin")" = "unit1.dfm: binary form file, object Form1: TForm1, 4 objects" ] &&
           grep -q "none.dfm: Cannot open file none.dfm" "$dir/stderr.txt"'
   check "$form_label navro-form leaves no temporary file" \
-    eval '[ -z "$(ls -A "$dir" | grep -v -x -e unit1.dfm -e unit1.txt -e bad.txt -e bad.dfm -e old.dfm -e back.dfm -e out -e stdout.bin -e stderr.txt)" ]'
+    eval '[ -z "$(ls -A "$dir" | grep -v -x -e unit1.dfm -e unit1.txt -e bad.txt -e bad.dfm -e "my form.dfm" -e old.dfm -e back.dfm -e out -e stdout.bin -e stderr.txt)" ]'
 fi
