@@ -61,14 +61,17 @@ struct CommandCase {
 TEST(NavroFormTest, CommandsConvertCheckAndFailCleanly) {
   const std::string dfm = ExampleDfm(), text = ExampleText();
   const std::string bad_dfm = dfm.substr(0, 60);  // ends inside the form stream
-  const std::map<std::string, std::string> start = {{"a.dfm", dfm},       {"b.txt", text},
-                                                    {"bad.dfm", bad_dfm}, {"bad.txt", kBadText},
-                                                    {"old.dfm", "keep"},  {"old.txt", "keep"}};
+  const std::string bom_text = "\xEF\xBB\xBF" + text;
+  const std::map<std::string, std::string> start = {
+      {"a.dfm", dfm},        {"b.txt", text},     {"bad.dfm", bad_dfm}, {"bad.txt", kBadText},
+      {"bom.txt", bom_text}, {"old.dfm", "keep"}, {"old.txt", "keep"}};
   const std::string summary = ": binary form file, object Form1: TForm1, 4 objects\n";
   const std::vector<CommandCase> cases = {
       {"text of a binary file", {"text", "a.dfm"}, "", 0, text, "", {}, {}},
       {"text of text passes through", {"text", "b.txt"}, "", 0, text, "", {}, {}},
       {"binary of a binary file passes through", {"binary", "a.dfm"}, "", 0, dfm, "", {}, {}},
+      {"binary of text behind a byte order mark", {"binary", "bom.txt"}, "", 0, dfm, "", {}, {}},
+      {"text keeps a byte order mark", {"text", "bom.txt"}, "", 0, bom_text, "", {}, {}},
       {"binary replaces an output",
        {"binary", "b.txt", "-o", "old.dfm"},
        "",

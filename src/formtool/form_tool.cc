@@ -193,6 +193,7 @@ class FormToolRun {
     } else if (wants_text) {
       ObjectResourceToText(source, out);
     } else {
+      source.SkipByteOrderMark();
       ObjectTextToResource(source, out);
     }
     if (file) file->Commit();
@@ -201,6 +202,7 @@ class FormToolRun {
   void Check(SniffedInput& source, const std::string& shown) {
     FormOutline outline;
     if (source.IsText()) {
+      source.SkipByteOrderMark();
       MemoryStream form;
       ObjectTextToResource(source, form);
       form.SetPosition(0);

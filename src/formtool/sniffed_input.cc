@@ -39,6 +39,13 @@ SniffedInput::SniffedInput(Stream& source) : source_(source) {
   is_text_ = IsFormText(head_);
 }
 
+void SniffedInput::SkipByteOrderMark() {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (is_text_ && head_position_ == 0 && Head().starts_with(kByteOrderMark)) {
+    head_position_ = kByteOrderMark.size();
+  }
+}
+
 size_t SniffedInput::Read(void* buffer, size_t count) {
   size_t from_head = std::min(count, head_.size() - head_position_);
   std::memcpy(buffer, head_.data() + head_position_, from_head);
