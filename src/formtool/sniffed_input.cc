@@ -11,14 +11,16 @@ namespace navro {
 namespace {
 
 constexpr size_t kBlockSize = 64 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // More than the longest first word that makes a file text (inherited) and a
-// character after it, and a byte order mark before it.
+// character after it.
 constexpr size_t kWordLookahead = 16;
 
 // True when `head` decides nothing yet: no character but blanks (codes 1
-// to 32), or too few after the first other one to hold the first word.
+// to 32) after an optional byte order mark, or too few after the first other
+// one to hold the first word.
 bool NeedsMore(std::string_view head) {
-  size_t i = 0;
+  size_t i = head.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   while (i < head.size() && static_cast<unsigned char>(head[i]) >= 1 &&
          static_cast<unsigned char>(head[i]) <= ' ') {
     ++i;
@@ -40,7 +42,6 @@ SniffedInput::SniffedInput(Stream& source) : source_(source) {
 }
 
 void SniffedInput::SkipByteOrderMark() {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (is_text_ && head_position_ == 0 && Head().starts_with(kByteOrderMark)) {
     head_position_ = kByteOrderMark.size();
   }
