@@ -3,8 +3,8 @@
 // to a resource. Of the forms in the class the text carries without loss, one
 // without components must end in the report (EAbort), and so must one whose
 // component holds an object of an ancestor form or a frame (outside a frame);
-// one whose first component has a name must convert otherwise; everything else may fail only with the
-// documented exceptions.
+// one whose first component has a name must convert otherwise; everything else may fail only with
+// the documented exceptions.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     navro::ObjectTextToResource(edited, resource);
   } catch (const navro::Exception& e) {
     if (verdict.lossless && verdict.first_child_named) {
-      Fail(std::string("the edited text of a lossless form does not read: ") + e.ClassName() +
-           " " + e.what());
+      Fail(std::string("the edited text of a lossless form does not read: ") + e.ClassName() + " " +
+           e.what());
     }
     return 0;
   }

@@ -27,7 +27,9 @@ struct Refusal {
   std::string message;
 };
 
-bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // One symbol of the form text: a letter or underscore, then letters, digits
@@ -45,7 +47,8 @@ bool IsDottedSymbol(std::string_view s) {
   size_t start = 0;
   for (;;) {
     size_t dot = s.find('.', start);
-    if (!IsSymbol(s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start)))
+    if (!IsSymbol(
+            s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start)))
       return false;
     if (dot == std::string_view::npos) return true;
     start = dot + 1;
@@ -226,7 +229,8 @@ class Walker {
       unsigned u = static_cast<uint8_t>(b[2 * i]) | static_cast<uint8_t>(b[2 * i + 1]) << 8;
       if (u >= 128) wide = true;
       if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-        unsigned next = static_cast<uint8_t>(b[2 * i + 2]) | static_cast<uint8_t>(b[2 * i + 3]) << 8;
+        unsigned next = static_cast<uint8_t>(b[2 * i + 2]) | static_cast<uint8_t>(b[2 * i + 3])
+                                                                 << 8;
         if (next >= 0xDC00 && next <= 0xDFFF) {
           utf8 += 4;
           ++i;
@@ -251,7 +255,8 @@ class Walker {
 
   double Double() {
     uint64_t bits = LittleEndian(Bytes(8));
-    if ((bits >> 52 & 0x7FF) == 0x7FF) throw Refusal{"EReadError", "Unsupported floating point value"};
+    if ((bits >> 52 & 0x7FF) == 0x7FF)
+      throw Refusal{"EReadError", "Unsupported floating point value"};
     double value;
     std::memcpy(&value, &bits, 8);
     return value;
@@ -273,7 +278,8 @@ class Walker {
         break;
       case 15: {
         uint32_t bits = static_cast<uint32_t>(LittleEndian(Bytes(4)));
-        if ((bits >> 23 & 0xFF) == 0xFF) throw Refusal{"EReadError", "Unsupported floating point value"};
+        if ((bits >> 23 & 0xFF) == 0xFF)
+          throw Refusal{"EReadError", "Unsupported floating point value"};
         if (bits == 0x80000000u) Lossy();  // negative zero is written "0"
         break;
       }
@@ -339,7 +345,8 @@ class Walker {
         break;
       case 7: {
         std::string_view ident = Counted();
-        if (!IsDottedSymbol(ident) || ident == "True" || ident == "False" || ident == "nil") Lossy();
+        if (!IsDottedSymbol(ident) || ident == "True" || ident == "False" || ident == "nil")
+          Lossy();
         break;
       }
       case 8:
@@ -383,7 +390,8 @@ class Walker {
 
 StreamVerdict CheckFormResource(std::string_view data) {
   StreamVerdict verdict;
-  if (data.size() < 3 || static_cast<unsigned char>(data[0]) != 0xFF || data[1] != 10 || data[2] != 0) {
+  if (data.size() < 3 || static_cast<unsigned char>(data[0]) != 0xFF || data[1] != 10 ||
+      data[2] != 0) {
     verdict.error_class = "EInvalidImage";
     verdict.error_message = "Invalid stream format";
     verdict.lossless = false;
@@ -391,8 +399,8 @@ StreamVerdict CheckFormResource(std::string_view data) {
   }
   std::string_view header = data.substr(0, kHeaderScan);
   size_t name_end = header.find('\0', 3);
-  size_t name_length = name_end == std::string_view::npos ? std::min(header.size() - 3, kNameScan)
-                                                          : name_end - 3;
+  size_t name_length =
+      name_end == std::string_view::npos ? std::min(header.size() - 3, kNameScan) : name_end - 3;
   size_t begin = name_length + 10;
   std::string_view stream = begin < data.size() ? data.substr(begin) : std::string_view();
   try {
