@@ -177,7 +177,12 @@ class Walker {
       if (flags == 0 || (flags & 8) != 0 || (flags & 5) == 5) Lossy();
       if (flags & 2) Integer();
     }
-    if (depth >= 2 && !in_frame && (flags & 5) != 0) verdict_.ancestor_or_frame = true;
+    // The first component must be neither; below it, a frame brings its own
+    // resource, so only objects outside every frame must not be inherited.
+    const bool first_component = depth == 2 && child == 1;
+    if ((first_component && (flags & 5) != 0) || (depth >= 2 && !in_frame && (flags & 1) != 0)) {
+      verdict_.ancestor_or_frame = true;
+    }
     if (depth >= 2 && (flags & 4) != 0) in_frame = true;
     std::string_view class_name = Counted();
     std::string_view name = Counted();

@@ -24,8 +24,9 @@ struct StreamVerdict {
   std::string root_class;
   int root_children = 0;
   bool first_child_named = false;
-  // Some object that goes into the component (any below the root) comes from
-  // an ancestor form or is a frame, outside every frame: the component edit
+  // The first component comes from an ancestor form or is a frame, or some
+  // other object that goes into the component (any below the root) comes
+  // from an ancestor form and stands outside every frame: the component edit
   // must stop with its report.
   bool ancestor_or_frame = false;
   // The stream holds a value or an object flag that only the 32-bit versions
