@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,15 +20,25 @@ class DualFormWriter {
  public:
   DualFormWriter() { binary_.append("TPF0"); }
 
-  void BeginObject(std::string_view name, std::string_view class_name) {
+  // `keyword` is object, inherited or inline; `position` >= 0 adds a child
+  // position. The flag byte stands in front of the class name when any of
+  // the three flags is set.
+  void BeginObject(std::string_view name, std::string_view class_name,
+                   std::string_view keyword = "object", int position = -1) {
     if (!open_.empty()) EndProperties();
     Indent(0);
-    text_.append("object ");
+    text_.append(keyword);
+    text_.push_back(' ');
+    uint8_t flags = (keyword == "inherited" ? 1 : 0) | (keyword == "inline" ? 4 : 0) |
+                    (position >= 0 ? 2 : 0);
+    if (flags != 0) binary_.push_back(static_cast<char>(0xF0 | flags));
+    if (position >= 0) IntValue(position);
     if (!name.empty()) {
       text_.append(name);
       text_.append(": ");
     }
     text_.append(class_name);
+    if (position >= 0) text_.append(" [" + std::to_string(position) + "]");
     text_.append("\r\n");
     Counted(class_name);
     Counted(name);
@@ -132,6 +143,80 @@ class DualFormWriter {
     text_.append(")\r\n");
   }
 
+  // A string of UTF-16 units, stored as UTF-8 when that is shorter than two
+  // bytes a unit, as UTF-16 otherwise (only characters below U+10000 here);
+  // its text writes every unit but the plain ones as #code.
+  void WideStr(std::string_view name, std::u16string_view value) {
+    PropertyName(name);
+    std::string utf8;
+    for (char16_t unit : value) {
+      if (unit < 0x80) {
+        utf8.push_back(static_cast<char>(unit));
+      } else if (unit < 0x800) {
+        utf8.push_back(static_cast<char>(0xC0 | unit >> 6));
+        utf8.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+      } else {
+        utf8.push_back(static_cast<char>(0xE0 | unit >> 12));
+        utf8.push_back(static_cast<char>(0x80 | (unit >> 6 & 0x3F)));
+        utf8.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+      }
+    }
+    if (utf8.size() < 2 * value.size()) {
+      binary_.push_back('\x14');
+      UInt32(static_cast<uint32_t>(utf8.size()));
+      binary_.append(utf8);
+    } else {
+      binary_.push_back('\x12');
+      UInt32(static_cast<uint32_t>(value.size()));
+      for (char16_t unit : value) {
+        binary_.push_back(static_cast<char>(unit & 0xFF));
+        binary_.push_back(static_cast<char>(unit >> 8));
+      }
+    }
+    bool quoted = false;
+    for (char16_t unit : value) {
+      bool plain = unit >= 32 && unit < 128 && unit != '\'';
+      if (plain != quoted) {
+        text_.push_back('\'');
+        quoted = plain;
+      }
+      if (plain) {
+        text_.push_back(static_cast<char>(unit));
+      } else {
+        text_.push_back('#');
+        text_.append(std::to_string(static_cast<unsigned>(unit)));
+      }
+    }
+    if (quoted) text_.push_back('\'');
+    text_.append("\r\n");
+  }
+
+  // A collection: BeginCollection, then per item BeginItem, its properties
+  // and EndItem, then EndCollection. Item lines stand one level deeper than
+  // the property, the item's properties two.
+  void BeginCollection(std::string_view name) {
+    PropertyName(name);
+    binary_.push_back('\x0E');
+    text_.push_back('<');
+    ++collection_depth_;
+  }
+  void BeginItem() {
+    text_.append("\r\n");
+    ItemIndent();
+    text_.append("item\r\n");
+    binary_.push_back('\x01');
+  }
+  void EndItem() {
+    binary_.push_back('\0');
+    ItemIndent();
+    text_.append("end");
+  }
+  void EndCollection() {
+    binary_.push_back('\0');
+    text_.append(">\r\n");
+    --collection_depth_;
+  }
+
   size_t BinarySize() const { return binary_.size(); }
 
   // The form file: the resource header, named after the root class in
@@ -156,7 +241,11 @@ class DualFormWriter {
   // an end line after it is popped, so headers, end lines and property lines
   // all stand at two blanks for each open object; continuation lines `extra`
   // blanks deeper.
-  void Indent(size_t extra) { text_.append(2 * open_.size() + extra, ' '); }
+  void Indent(size_t extra) {
+    text_.append(2 * open_.size() + 4 * collection_depth_ + extra, ' ');
+  }
+  // The lines "item" and "end" of the innermost collection's items.
+  void ItemIndent() { text_.append(2 * open_.size() + 4 * collection_depth_ - 2, ' '); }
 
   void EndProperties() {
     if (!open_.back()) {
@@ -240,6 +329,9 @@ class DualFormWriter {
   std::string text_;
   // One entry per open object: whether its properties have ended.
   std::vector<bool> open_;
+  // Collections open around the current property: an item's properties
+  // stand two levels deeper than its collection's property.
+  size_t collection_depth_ = 0;
 };
 
 // Deterministic bytes: a small xorshift generator.
@@ -287,6 +379,8 @@ class Bytes {
 
 class FormGenerator {
  public:
+  explicit FormGenerator(FormVersion version) : later_(version == FormVersion::kLater) {}
+
   GeneratedForm Run(size_t form_file_bytes) {
     WriteFormProperties();
     // The resource header and the closing bytes come on top of the stream.
@@ -358,6 +452,44 @@ class FormGenerator {
     WriteLists(page);
     WriteGrid(page);
     WriteGauge(page);
+    if (later_) WriteLaterComponents(page);
+    out_.EndObject();
+  }
+
+  // What only the later versions write: a list view whose columns are a
+  // collection, captions in wide and UTF-8 strings, a label at a child
+  // position, and an embedded frame whose objects come from the frame.
+  void WriteLaterComponents(int page) {
+    Begin(Name("ListView", page), "TListView");
+    Position(16, 424, 489, 97);
+    out_.BeginCollection("Columns");
+    static const std::u16string_view kColumns[] = {u"Имя", u"Фамилия", u"Телефон", u"Адрес"};
+    for (size_t i = 0; i < std::size(kColumns); ++i) {
+      out_.BeginItem();
+      out_.WideStr("Caption", kColumns[i]);
+      out_.Int("Width", 64 + 16 * static_cast<int>(i));
+      out_.EndItem();
+    }
+    out_.EndCollection();
+    out_.Int("TabOrder", 9);
+    out_.Ident("ViewStyle", "vsReport");
+    out_.EndObject();
+
+    ++components_;
+    out_.BeginObject(Name("WideLabel", page), "TLabel", "object", page % 8);
+    Position(16, 528, 233, 13);
+    out_.WideStr("Caption", u"Загрузить проект...");
+    out_.WideStr("Hint", u"Файл");
+    out_.EndObject();
+
+    ++components_;
+    out_.BeginObject(Name("Frame", page), "TBenchFrame", "inline");
+    Position(256, 528, 249, 41);
+    out_.Int("TabOrder", 10);
+    ++components_;
+    out_.BeginObject("FrameLabel", "TLabel", "inherited");
+    out_.WideStr("Caption", u"Страница");
+    out_.EndObject();
     out_.EndObject();
   }
 
@@ -493,12 +625,13 @@ class FormGenerator {
 
   DualFormWriter out_;
   int components_ = 0;
+  bool later_;
 };
 
 }  // namespace
 
-GeneratedForm GenerateForm(size_t form_file_bytes) {
-  return FormGenerator().Run(form_file_bytes);
+GeneratedForm GenerateForm(size_t form_file_bytes, FormVersion version) {
+  return FormGenerator(version).Run(form_file_bytes);
 }
 
 }  // namespace navro::bench

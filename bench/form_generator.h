@@ -22,14 +22,20 @@ struct GeneratedForm {
   int components = 0;     // objects below the form
 };
 
+// Which versions can read the generated form: every version, or only the
+// 32-bit ones (whose values and object flags the form then holds too).
+enum class FormVersion { kDelphi1, kLater };
+
 // A form whose form file holds at least `form_file_bytes` bytes (the last
 // page of components is completed, so a few kilobytes more). The form holds
 // pages of components: a panel per page with nested group boxes and panels,
 // labels, edits, buttons, glyph buttons and images with binary data of
 // several kilobytes, list boxes, memos and combo boxes with string lists,
 // grids with option sets, and gauges with floating-point values. The first
-// page's panel, Panel1: TPanel, is the form's first component.
-GeneratedForm GenerateForm(size_t form_file_bytes);
+// page's panel, Panel1: TPanel, is the form's first component. A later form's
+// pages also hold a list view with a collection of columns, wide and UTF-8
+// strings, a label at a child position and an embedded frame.
+GeneratedForm GenerateForm(size_t form_file_bytes, FormVersion version = FormVersion::kDelphi1);
 
 }  // namespace navro::bench
 

@@ -1,8 +1,9 @@
 // gen_form: writes a generated form of a given size as a form file and as
 // its form text, for the benchmarks.
 //
-// Usage: gen_form SIZE FORM_FILE FORM_TEXT
-//   SIZE  bytes of form file, with an optional K or M suffix (64M)
+// Usage: gen_form SIZE FORM_FILE FORM_TEXT [later]
+//   SIZE   bytes of form file, with an optional K or M suffix (64M)
+//   later  a form of the 32-bit versions: collections, wide strings, flags
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -32,11 +33,14 @@ size_t ParseSize(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || ParseSize(argv[1]) == 0) {
-    std::cerr << "usage: gen_form SIZE[K|M] FORM_FILE FORM_TEXT\n";
+  const bool later = argc == 5 && std::string(argv[4]) == "later";
+  if ((argc != 4 && !later) || ParseSize(argv[1]) == 0) {
+    std::cerr << "usage: gen_form SIZE[K|M] FORM_FILE FORM_TEXT [later]\n";
     return 2;
   }
-  navro::bench::GeneratedForm form = navro::bench::GenerateForm(ParseSize(argv[1]));
+  navro::bench::GeneratedForm form = navro::bench::GenerateForm(
+      ParseSize(argv[1]),
+      later ? navro::bench::FormVersion::kLater : navro::bench::FormVersion::kDelphi1);
   if (!WriteWhole(argv[2], form.form_file) || !WriteWhole(argv[3], form.form_text)) {
     std::cerr << "gen_form: cannot write " << argv[2] << " or " << argv[3] << "\n";
     return 1;

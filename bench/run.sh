@@ -11,7 +11,8 @@
 # Environment: BENCH_FORM_SIZES (megabytes, default "1 4 16 64"),
 #   BENCH_UNIT_SIZES (lines, default "10000 100000 1000000"), BENCH_REPS
 #   (runs per median, default 5; 3 for the largest inputs), BENCH_STAGES=0
-#   skips the stage benchmarks, BENCH_PEER=0 skips the peer.
+#   skips the stage benchmarks, BENCH_PEER=0 skips the peer, BENCH_LATER_SIZES
+#   (megabytes of forms of the 32-bit versions, default "16 64"; "" skips them).
 set -euo pipefail
 export LC_ALL=C
 
@@ -29,6 +30,7 @@ done
 if [[ ${BENCH_PEER:-1} == 0 || ! -x $peer ]]; then peer=; fi
 
 form_sizes=${BENCH_FORM_SIZES:-1 4 16 64}
+later_sizes=${BENCH_LATER_SIZES-16 64}
 unit_sizes=${BENCH_UNIT_SIZES:-10000 100000 1000000}
 reps=${BENCH_REPS:-5}
 big_reps=$(( reps < 3 ? reps : 3 ))
@@ -112,6 +114,12 @@ for size in $form_sizes; do
   "$gen_form" "${size}M" "$dir/unit1.dfm" "$dir/form.txt" | tee -a "$log"
   "$gen_unit" 1000 "$dir/unit1.pas" >>"$log"
 done
+for size in $later_sizes; do
+  dir=$data/later-${size}M
+  mkdir -p "$dir"
+  "$gen_form" "${size}M" "$dir/unit1.dfm" "$dir/form.txt" later | tee -a "$log"
+  "$gen_unit" 1000 "$dir/unit1.pas" >>"$log"
+done
 for lines in $unit_sizes; do
   dir=$data/unit-$lines
   mkdir -p "$dir"
@@ -143,6 +151,17 @@ for size in $form_sizes; do
     "$peer" r2t mem panelx.res check.txt >>"$log" 2>&1 ||
       fail "${size} MB: the peer cannot read the resource navro wrote"
   fi
+  rm -f check.txt check.res
+done
+for size in $later_sizes; do
+  cd "$data/later-${size}M"
+  "$convert" r2t file unit1.dfm check.txt && cmp -s check.txt form.txt ||
+    fail "later ${size} MB: navro's form text differs from the generated text"
+  "$convert" t2r file form.txt check.res && cmp -s check.res unit1.dfm ||
+    fail "later ${size} MB: navro's form file from the text differs from the generated one"
+  eval "$clean_run"
+  run_navro >>"$log" 2>&1 && [[ -s panelx.res && -s panelx.pas ]] ||
+    fail "later ${size} MB: the whole run did not write panelx.pas and panelx.res"
   rm -f check.txt check.res
 done
 for lines in $unit_sizes; do
@@ -197,6 +216,17 @@ for size in $form_sizes; do
   done
   t[$size,largest]=$(awk -v b="$largest" 'BEGIN { printf "%.1f", b / 1048576 }')
   rm -f cat.out
+done
+for size in $later_sizes; do
+  cd "$data/later-${size}M"
+  n=$big_reps
+  echo "  later form ${size} MB"
+  t[later$size,r2t]=$(median_ms "$n" "rm -f out.txt" "$convert" r2t file unit1.dfm out.txt)
+  t[later$size,t2r]=$(median_ms "$n" "rm -f out.res" "$convert" t2r file form.txt out.res)
+  t[later$size,run]=$(median_ms "$n" "$clean_run" run_navro)
+  eval "$clean_run"
+  t[later$size,peak]=$(peak_mb "$navro" unit1 panelx Samples </dev/null)
+  rm -f out.txt out.res
 done
 for lines in $unit_sizes; do
   cd "$data/unit-$lines"
@@ -280,6 +310,32 @@ for size in $form_sizes; do
     "$(ratio "${t[$size,run]}" "$floor")" "${t[$size,peak]}" "${t[$size,peak_bar]}"
 done
 
+# Milliseconds per megabyte of FILE.
+per_mb() { awk -v ms="$1" -v b="$(stat -c %s "$2")" 'BEGIN {
+  if (ms == "FAILED" || ms == "") print "FAILED"; else printf "%.2f", ms * 1048576 / b }'; }
+if [[ -n $later_sizes ]]; then
+  echo
+  echo "== Forms of the 32-bit versions (collections, wide strings, flags) beside Delphi 1 forms, ms per MB of input (median) =="
+  printf '%-6s %-4s %10s %10s %12s %12s %10s
+' size dir later-ms later-ms/MB d1-ms/MB later/d1 ""
+  for size in $later_sizes; do
+    cd "$data/later-${size}M"
+    for dir in r2t t2r; do
+      input=unit1.dfm; [[ $dir == t2r ]] && input=form.txt
+      later_rate=$(per_mb "${t[later$size,$dir]}" "$input")
+      d1_rate=n/a
+      if [[ -n ${t[$size,navro,$dir,file]:-} ]]; then
+        d1_rate=$(per_mb "${t[$size,navro,$dir,file]}" "$data/form-${size}M/$input")
+      fi
+      t[later$size,$dir,ratio]=$(ratio "$later_rate" "$d1_rate")
+      printf '%-6s %-4s %10s %10s %12s %12s
+' "${size}MB" $dir "${t[later$size,$dir]}"         "$later_rate" "$d1_rate" "${t[later$size,$dir,ratio]}"
+    done
+    printf '%-6s %-4s %10s   (peak %s MB)
+' "${size}MB" run "${t[later$size,run]}"       "${t[later$size,peak]}"
+  done
+fi
+
 echo
 echo "== Whole runs on units (form of 16 KB), ms (median) =="
 printf '%-8s %8s %10s %9s %10s %9s %9s\n' lines pas-MB navro-run cat-pas run/floor peak-MB bar-MB
@@ -328,6 +384,11 @@ for size in $form_sizes; do
   for dir in r2t t2r; do
     bar "peak memory, navro-form $dir on the ${size} MB form (MB)" "${t[$size,form_peak,$dir]}" \
       "<=" "${t[$size,form_bar]}"
+  done
+done
+for size in $later_sizes; do
+  for dir in r2t t2r; do
+    bar "$dir later ${size} MB: ms per MB / Delphi 1 form's" "${t[later$size,$dir,ratio]:-n/a}" "<=" 1.5
   done
 done
 for lines in $unit_sizes; do

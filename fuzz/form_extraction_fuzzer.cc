@@ -1,9 +1,10 @@
 // Fuzz target: a form file through the whole form stage in memory: its text,
 // the edit that makes the first component the root, and the edited text back
 // to a resource. Of the forms in the class the text carries without loss, one
-// without components must end in the report (EAbort), and one whose first
-// component has a name must convert; everything else may fail only with the
-// documented exceptions.
+// without components must end in the report (EAbort), and so must one whose
+// component holds an object of an ancestor form or a frame (outside a frame);
+// one whose first component has a name must convert otherwise; everything else may fail only with
+// the documented exceptions.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     navro::ExtractComponent(lines, job);
   } catch (const navro::EAbort&) {
-    if (verdict.lossless && verdict.root_children != 0) {
+    if (verdict.lossless && verdict.root_children != 0 && !verdict.ancestor_or_frame) {
       Fail("a form with components was reported as without");
     }
     return 0;
@@ -57,13 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Names with line breaks or a Ctrl-Z in them change the lines of the
   // text, so only a lossless form is sure to show its components as stored.
   if (verdict.lossless && verdict.root_children == 0) Fail("a form without components was edited");
+  if (verdict.lossless && verdict.ancestor_or_frame) {
+    Fail("a component from an ancestor form or a frame was edited");
+  }
   navro::MemoryStream edited(lines.Text()), resource;
   try {
     navro::ObjectTextToResource(edited, resource);
   } catch (const navro::Exception& e) {
     if (verdict.lossless && verdict.first_child_named) {
-      Fail(std::string("the edited text of a lossless form does not read: ") + e.ClassName() +
-           " " + e.what());
+      Fail(std::string("the edited text of a lossless form does not read: ") + e.ClassName() + " " +
+           e.what());
     }
     return 0;
   }

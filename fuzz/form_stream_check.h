@@ -24,6 +24,14 @@ struct StreamVerdict {
   std::string root_class;
   int root_children = 0;
   bool first_child_named = false;
+  // The first component comes from an ancestor form or is a frame, or some
+  // other object that goes into the component (any below the root) comes
+  // from an ancestor form and stands outside every frame: the component edit
+  // must stop with its report.
+  bool ancestor_or_frame = false;
+  // The stream holds a value or an object flag that only the 32-bit versions
+  // write.
+  bool later_content = false;
   // Every value, name and number of the stream lies in the class that the
   // text conversions carry without loss (see IsLossless... in the .cc).
   bool lossless = true;

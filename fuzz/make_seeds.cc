@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "formconv/form_file_kind.h"
 #include "formconv/form_text.h"
 #include "platform/exceptions.h"
 #include "platform/memory_stream.h"
@@ -82,6 +83,10 @@ int main(int argc, char** argv) {
     std::string bytes = ReadWhole(path);
     std::string text, resource;
     if (ext == ".txt") {
+      text = bytes;
+      resource = Converted(bytes, true);
+    } else if ((ext == ".dfm" || ext == ".res") && navro::IsFormText(bytes)) {
+      // A text form file: its text, and the form file it reads into.
       text = bytes;
       resource = Converted(bytes, true);
     } else if (ext == ".dfm" || ext == ".res") {

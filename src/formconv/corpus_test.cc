@@ -5,6 +5,9 @@
 // others fail with the reader's documented errors.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -17,9 +20,9 @@
 #include "formconv/extended_number.h"
 #include "formconv/form_format.h"
 #include "formconv/form_text.h"
+#include "formconv/form_text_test_util.h"
 #include "formconv/test_form_builder.h"
 #include "platform/exceptions.h"
-#include "formconv/form_text_test_util.h"
 #include "platform/memory_stream.h"
 #include "testing/test_util.h"
 
@@ -80,13 +83,76 @@ class CorpusTest : public ::testing::Test {
   std::vector<CorpusForm> forms_;
 };
 
+using testing::ErrorOf;
 using testing::ResourceToText;
 using testing::TextToResource;
+
+// UTF-16 units as UTF-8 (pairs of surrogates as one character).
+std::string Utf8Of(const std::u16string& units) {
+  std::string out;
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | c >> 6));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | c >> 12));
+      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | c >> 18));
+      out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// Well-formed UTF-8 as UTF-16 units (the corpus holds no other).
+std::u16string Utf16Of(const std::string& bytes) {
+  std::u16string units;
+  for (size_t i = 0; i < bytes.size();) {
+    auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i + k])); };
+    uint32_t c;
+    if (b(0) < 0x80) {
+      c = b(0), i += 1;
+    } else if (b(0) < 0xE0) {
+      c = (b(0) & 0x1F) << 6 | (b(1) & 0x3F), i += 2;
+    } else if (b(0) < 0xF0) {
+      c = (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F), i += 3;
+    } else {
+      c = (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F), i += 4;
+    }
+    if (c > 0xFFFF) {
+      units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(c));
+    }
+  }
+  return units;
+}
+
+std::string LittleEndian32(size_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
+  return bytes;
+}
 
 // The form stream that the text of `stream` reads back as: the same bytes,
 // except for floating-point values, which come back as the value of their
 // 15-digit text; one written as a whole number (no decimal point, no
-// exponent) comes back as an integer with the narrowest tag.
+// exponent) comes back as an integer with the narrowest tag. The text does
+// not say which tag a string had: a wide or UTF-8 string whose characters
+// all lie below 128 comes back as a plain string, and one that holds others
+// takes the shorter of the two wide forms.
 class ExpectedRoundTrip {
  public:
   explicit ExpectedRoundTrip(const std::string& stream) : in_(stream) {}
@@ -99,6 +165,11 @@ class ExpectedRoundTrip {
 
  private:
   void Object() {
+    if ((Peek() & kFilerFlagMarker) == kFilerFlagMarker) {
+      const uint8_t flags = Peek();
+      Copy(1);
+      if (flags & kFlagChildPosition) Value();  // the position, an integer
+    }
     Counted();  // class
     Counted();  // name
     while (Peek() != 0) {
@@ -129,8 +200,24 @@ class ExpectedRoundTrip {
       out_.append(value.Stream().substr(4));
       return;
     }
+    if (tag == kTagLongString || tag == kTagWideString || tag == kTagUtf8String) {
+      LaterString(tag);
+      return;
+    }
     Copy(1);
     switch (tag) {
+      case kTagCollection:
+        while (Peek() != kTagNull) {
+          if (Peek() != kTagList) Value();  // the item's order index
+          Copy(1);
+          while (Peek() != 0) {
+            Counted();
+            Value();
+          }
+          Copy(1);
+        }
+        Copy(1);
+        break;
       case kTagList:
         while (Peek() != kTagNull) Value();
         Copy(1);
@@ -160,6 +247,48 @@ class ExpectedRoundTrip {
         break;
       default:
         break;
+    }
+  }
+
+  void LaterString(uint8_t tag) {
+    size_t count = 0;
+    for (int i = 4; i >= 1; --i) count = count << 8 | Byte(static_cast<size_t>(i));
+    const size_t size = tag == kTagWideString ? 2 * count : count;
+    std::string payload = in_.substr(at_ + 5, size);
+    at_ += 5 + size;
+    std::u16string units;
+    if (tag == kTagWideString) {
+      for (size_t i = 0; i < count; ++i) {
+        units.push_back(static_cast<char16_t>(static_cast<uint8_t>(payload[2 * i]) |
+                                              static_cast<uint8_t>(payload[2 * i + 1]) << 8));
+      }
+    } else if (tag == kTagUtf8String) {
+      units = Utf16Of(payload);
+    }
+    bool wide = false;
+    for (char16_t unit : units) wide = wide || unit >= 128;
+    if (tag == kTagLongString || !wide) {
+      std::string plain = tag == kTagLongString ? payload : std::string(units.begin(), units.end());
+      if (plain.size() <= kMaxCountedLength) {
+        out_.push_back(static_cast<char>(kTagString));
+        out_.append(testing::Counted(plain));
+      } else {
+        out_.push_back(static_cast<char>(kTagLongString));
+        out_.append(LittleEndian32(plain.size())).append(plain);
+      }
+      return;
+    }
+    std::string utf8 = Utf8Of(units);
+    if (utf8.size() < 2 * units.size()) {
+      out_.push_back(static_cast<char>(kTagUtf8String));
+      out_.append(LittleEndian32(utf8.size())).append(utf8);
+    } else {
+      out_.push_back(static_cast<char>(kTagWideString));
+      out_.append(LittleEndian32(units.size()));
+      for (char16_t unit : units) {
+        out_.push_back(static_cast<char>(unit & 0xFF));
+        out_.push_back(static_cast<char>(unit >> 8));
+      }
     }
   }
 
@@ -206,57 +335,197 @@ TEST_F(CorpusTest, FormsWithKnownTagsConvertToTextAndBackUnchanged) {
   EXPECT_GT(checked, 0);
 }
 
+// The binary forms of the 32-bit versions: their text reads back as the
+// same stream, but for what the text cannot tell (see ExpectedRoundTrip).
+// Of the corpus, only the nine empty wide strings of 073 change: each comes
+// back as an empty plain string, 12 00 00 00 00 as 06 00, so that its
+// stream is 27 bytes shorter. The text of the round trip is the same text.
+TEST_F(CorpusTest, LaterBinaryFormsConvertToTextAndBack) {
+  std::vector<std::string> changed;
+  int checked = 0;
+  for (const CorpusForm& form : forms_) {
+    if (form.Field("dfm_kind") != "binary" || form.Field("parses_with_tags_1_to_11") == "yes" ||
+        form.Field("notes").find("DAMAGED") != std::string::npos) {
+      continue;
+    }
+    SCOPED_TRACE("corpus form " + form.id);
+    std::string dfm = testing::ReadFile(form.dfm_path);
+    try {
+      std::string text = ResourceToText(dfm);
+      std::string resource = TextToResource(text);
+      std::string stream = testing::StreamOf(dfm);
+      std::string expected = ExpectedRoundTrip(stream).Stream();
+      EXPECT_TRUE(SameBytes(testing::ResourceOf(expected), resource));
+      EXPECT_EQ(ResourceToText(resource), text);
+      if (expected != stream) {
+        changed.push_back(form.id);
+        if (form.id == "073") {
+          EXPECT_EQ(stream.size() - expected.size(), 27u);
+        }
+      }
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.ClassName() << ": " << e.what();
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 9);
+  EXPECT_EQ(changed, std::vector<std::string>{"073"});
+}
+
+// What a form text holds, independent of how it is laid out: its words
+// (keywords in small letters), its punctuation, each string value as its
+// UTF-16 units however it is split and coded, each number as its value to
+// 15 digits (with its suffix), and each binary value as its digits.
+std::vector<std::string> ContentOf(const std::string& text) {
+  std::vector<std::string> items;
+  size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  while (i < text.size()) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) <= ' ') {
+      ++i;
+    } else if (c == '\'' || c == '#') {
+      std::u16string units;
+      for (;;) {
+        while (i < text.size() && (text[i] == '\'' || text[i] == '#')) {
+          if (text[i] == '#') {
+            size_t end = i + 1;
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+            units.push_back(static_cast<char16_t>(std::stoul(text.substr(i + 1, end - i - 1))));
+            i = end;
+          } else {
+            for (++i; i < text.size(); ++i) {
+              if (text[i] == '\'') {
+                if (i + 1 < text.size() && text[i + 1] == '\'') {
+                  ++i;
+                } else {
+                  break;
+                }
+              }
+              units.push_back(static_cast<unsigned char>(text[i]));
+            }
+            ++i;
+          }
+        }
+        // A "+" joins the next piece, on this line or a later one.
+        size_t next = text.find_first_not_of(" \t\r\n", i);
+        if (next == std::string::npos || text[next] != '+') break;
+        i = text.find_first_not_of(" \t\r\n", next + 1);
+      }
+      items.push_back("string " + Utf8Of(units));
+    } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-') {
+      size_t end = i + 1;
+      while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) ||
+                                   text[end] == '.' || text[end] == 'E' || text[end] == 'e' ||
+                                   ((text[end] == '-' || text[end] == '+') &&
+                                    (text[end - 1] == 'E' || text[end - 1] == 'e')))) {
+        ++end;
+      }
+      char number[64];
+      std::snprintf(number, sizeof number, "number %.14Le",
+                    std::strtold(text.substr(i, end - i).c_str(), nullptr));
+      items.push_back(number);
+      i = end;
+    } else if (c == '{') {
+      size_t end = text.find('}', i);
+      std::string digits;
+      for (size_t k = i + 1; k < end; ++k) {
+        if (std::isxdigit(static_cast<unsigned char>(text[k]))) digits.push_back(text[k]);
+      }
+      items.push_back("binary " + digits);
+      i = end + 1;
+    } else if (is_word(c)) {
+      size_t end = i;
+      while (end < text.size() && is_word(text[end])) ++end;
+      std::string word = text.substr(i, end - i);
+      for (const char* keyword : {"object", "inherited", "inline", "item", "end"}) {
+        if (SameTextAscii(word, keyword)) word = keyword;
+      }
+      items.push_back(word);
+      i = end;
+    } else {
+      items.push_back(std::string(1, c));
+      ++i;
+    }
+  }
+  return items;
+}
+
+// The text form files that later versions write: read into a form stream and
+// written as text, they give a text that reads back to the same stream and
+// holds the same content: names, tree, strings, numbers and data.
+TEST_F(CorpusTest, TextFormFilesReadAndComeBackWithTheirContent) {
+  int checked = 0;
+  for (const CorpusForm& form : forms_) {
+    if (form.Field("dfm_kind") != "text") continue;
+    SCOPED_TRACE("corpus form " + form.id);
+    std::string original = testing::ReadFile(form.dfm_path);
+    try {
+      std::string resource = TextToResource(original);
+      std::string text = ResourceToText(resource);
+      EXPECT_TRUE(SameBytes(resource, TextToResource(text)));
+      EXPECT_EQ(ContentOf(text), ContentOf(original));
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.ClassName() << ": " << e.what();
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 7);
+}
+
+// A form file that is neither a binary form nor form text: the damaged one.
 TEST_F(CorpusTest, OtherFormFilesFailWithTheDocumentedErrors) {
   for (const CorpusForm& form : forms_) {
-    const std::string& parses = form.Field("parses_with_tags_1_to_11");
-    if (parses == "yes") continue;
+    if (form.Field("notes").find("DAMAGED") == std::string::npos) continue;
     SCOPED_TRACE("corpus form " + form.id);
-    const std::string& notes = form.Field("notes");
-    std::string expected_class = "EReadError", expected_message;
-    size_t tag_at = notes.find("strict parse stops: tag ");
-    if (form.Field("dfm_kind") == "text" || notes.find("DAMAGED") != std::string::npos) {
-      // No 0xFF and type 10 at the start: not a binary form file.
-      expected_class = "EInvalidImage";
-      expected_message = "Invalid stream format";
-    } else if (tag_at != std::string::npos) {
-      int tag = std::stoi(notes.substr(tag_at + 24));
-      expected_message = "Unsupported property value type " + std::to_string(tag);
-    }
-    try {
-      ResourceToText(testing::ReadFile(form.dfm_path));
-      ADD_FAILURE() << "converted";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.ClassName(), expected_class) << e.what();
-      // Prefix bytes the format does not know leave the reader lost in the
-      // bytes; only the class of the error is certain then.
-      if (!expected_message.empty()) {
-        EXPECT_EQ(e.what(), expected_message);
-      }
-    }
+    // No 0xFF and type 10 at the start: not a binary form file.
+    EXPECT_EQ(ErrorOf([&] { ResourceToText(testing::ReadFile(form.dfm_path)); }),
+              "EInvalidImage: Invalid stream format");
   }
 }
 
 // The whole stage on every form that converts: the first component becomes
 // the resource's root, named as the manifest says.
+// Of every form file but the damaged one, binary or text, of every version.
+// A first component without a name gives a text that does not read back, and
+// one that comes from an ancestor form is reported.
 TEST_F(CorpusTest, ConvertFormMakesTheFirstComponentTheRoot) {
+  int converted = 0;
   for (const CorpusForm& form : forms_) {
-    if (form.Field("parses_with_tags_1_to_11") != "yes") continue;
+    if (form.Field("notes").find("DAMAGED") != std::string::npos) continue;
     SCOPED_TRACE("corpus form " + form.id);
     testing::ScopedTempDir out;
     JobFields job;
     job.SourceUnit = form.dfm_path.substr(0, form.dfm_path.size() - 4) + ".pas";
     job.TargetUnit = out.File("comp.pas");
     const std::string& first = form.Field("first_component");
+    std::string form_file = testing::ReadFile(form.dfm_path);
+    std::string form_text =
+        form.Field("dfm_kind") == "text" ? form_file : ResourceToText(form_file);
+    size_t child = form_text.find("\n  ");
+    const bool from_ancestor =
+        child != std::string::npos && (form_text.compare(child + 3, 10, "inherited ") == 0 ||
+                                       form_text.compare(child + 3, 7, "inline ") == 0);
+    ::testing::internal::CaptureStderr();
     try {
       ConvertForm(job);
+      ::testing::internal::GetCapturedStderr();
     } catch (const EAbort&) {
-      EXPECT_EQ(first, "(none)");
+      std::string box = ::testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(first == "(none)" || from_ancestor) << box;
       EXPECT_EQ(testing::ListDir(out.path()), std::vector<std::string>{});
       continue;
     } catch (const Exception& e) {
-      ADD_FAILURE() << e.ClassName() << ": " << e.what();
+      ::testing::internal::GetCapturedStderr();
+      if (first.compare(0, 2, ": ") == 0) {
+        EXPECT_EQ(ErrorOf([&] { throw; }), "EParserError: OBJECT expected on line 1");
+      } else {
+        ADD_FAILURE() << e.ClassName() << ": " << e.what();
+      }
       continue;
     }
+    EXPECT_FALSE(from_ancestor);
+    ++converted;
     size_t colon = first.find(": ");
     ASSERT_NE(colon, std::string::npos) << first;
     EXPECT_EQ(job.ComponentClass, "T" + first.substr(0, colon));
@@ -271,6 +540,7 @@ TEST_F(CorpusTest, ConvertFormMakesTheFirstComponentTheRoot) {
     std::string header = "object " + first.substr(0, colon) + ": " + job.ComponentClass + "\r\n";
     EXPECT_EQ(text.substr(0, header.size()), header);
   }
+  EXPECT_GT(converted, 60);
 }
 
 }  // namespace
