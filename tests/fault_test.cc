@@ -4,9 +4,8 @@
 // sources. Every run must end in its documented message and exit code, leave
 // the source pair byte for byte as it was, and leave exactly the documented
 // files behind.
-#include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +34,7 @@ using testing::ReplacedAll;
 using testing::ResourceOf;
 using testing::RunNavroExe;
 using testing::RunResult;
+using testing::ScopedFileSizeLimit;
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
@@ -149,30 +149,6 @@ class FaultTest : public ::testing::Test {
   std::string pas_, dfm_;
 };
 
-// A limit on the size of the files that the processes started meanwhile may
-// write; a write beyond it fails as on a full disk (the signal that would
-// end the process instead is ignored).
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_limit_);
-    rlimit limit = old_limit_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    old_handler_ = signal(SIGXFSZ, SIG_IGN);
-  }
-  ~ScopedFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_limit_);
-    signal(SIGXFSZ, old_handler_);
-  }
-  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
- private:
-  rlimit old_limit_;
-  sighandler_t old_handler_;
-};
-
 // Root passes every permission check, so while this lives the processes
 // started run as the user nobody; for other users it does nothing. Real and
 // effective ids both change (root stays the saved id, to come back), so the
@@ -203,41 +179,77 @@ class ScopedUnprivileged {
   bool ok_ = true;
 };
 
-// Full disks. The scratch file and the resource file are made to land on
-// /dev/full through a symbolic link; the target unit, which is created anew
-// after the scratch file is gone, meets a file size limit instead.
+// A small tmpfs mounted on an existing folder while this lives; ok() is false
+// when the system refuses the mount (it takes root's rights).
+class ScopedTmpfs {
+ public:
+  ScopedTmpfs(const std::string& folder, size_t bytes) : folder_(folder) {
+    std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+    ok_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                  options.c_str()) == 0;
+  }
+  ~ScopedTmpfs() {
+    if (ok_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  ScopedTmpfs(const ScopedTmpfs&) = delete;
+  ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+
+  bool ok() const { return ok_; }
+
+ private:
+  std::string folder_;
+  bool ok_ = false;
+};
+
+// Full disks. The scratch file and the target unit meet a file size limit,
+// each in its turn the first file to outgrow it. The resource file, always
+// smaller than the scratch text, is written into a file system that has room
+// for that text and nothing more.
+
+// Above the size of the messages that the tests capture in files.
+const rlim_t kFileSizeLimit = 8192;
 
 TEST_F(FaultTest, FullDiskWhileWritingTheScratchFile) {
-  fs::create_symlink("/dev/full", dir_.File("panelx.pas"));
-  auto r = Run();
+  // Form text that outgrows the limit.
+  WriteForm(ExampleForm([](FormBuilder& b) {
+    for (int i = 0; i < 40; ++i) {
+      b.Property("Hint" + std::to_string(i)).String(std::string(255, 'h'));
+    }
+  }));
+  RunResult r;
+  {
+    ScopedFileSizeLimit limit(kFileSizeLimit);
+    r = Run();
+  }
   ExpectFailure(r, "EWriteError", "Stream write error");
-  // The scratch file is removed on the way out: here that is the link.
+  // The scratch file is removed on the way out.
   ExpectLeft({});
 }
 
 TEST_F(FaultTest, FullDiskWhileWritingTheResourceFile) {
-  fs::create_symlink("/dev/full", dir_.File("panelx.res"));
-  auto r = Run();
+  fs::create_directory(dir_.File("full"));
+  ScopedTmpfs disk(dir_.File("full"), static_cast<size_t>(sysconf(_SC_PAGESIZE)));
+  if (!disk.ok()) GTEST_SKIP() << "cannot mount a small tmpfs (this needs root)";
+  auto r = Run({"unit1", "full/panelx"});
   ExpectFailure(r, "EWriteError", "Stream write error");
-  ExpectLeft({"panelx.res"});
-  EXPECT_TRUE(fs::is_symlink(dir_.File("panelx.res")));
+  EXPECT_EQ(ListDir(dir_.File("full")), Strings{"panelx.res"});
+  EXPECT_EQ(ReadFile(dir_.File("full/panelx.res")), "");
 }
 
 TEST_F(FaultTest, FullDiskWhileWritingTheTargetUnit) {
   // A unit whose component unit outgrows the limit, while the scratch file
   // and the resource stay well below it.
-  const rlim_t kLimit = 8192;
   WriteSource(ExampleFile("unit1.pas") + "{" + std::string(20000, 'x') + "}\r\n", dfm_);
   RunResult r;
   {
-    ScopedFileSizeLimit limit(kLimit);
+    ScopedFileSizeLimit limit(kFileSizeLimit);
     r = Run();
   }
   ExpectFailure(r, "EWriteError", "Stream write error");
   // The resource stays, and so does the unit as far as it was written.
   ExpectLeft({"panelx.pas", "panelx.res"});
   std::string unit = ReadFile(dir_.File("panelx.pas"));
-  EXPECT_EQ(unit.size(), kLimit);
+  EXPECT_EQ(unit.size(), kFileSizeLimit);
   EXPECT_EQ(unit.rfind("unit panelx;\r\n", 0), 0u);
 }
 
@@ -257,6 +269,23 @@ TEST_F(FaultTest, TargetFolderMissingOrReadOnly) {
     ExpectLeft({"ro"});
     EXPECT_TRUE(ListDir(dir_.File("ro")).empty());
   }
+}
+
+// A resource file that may not be written is not replaced either (a folder
+// that may be written would let its name be removed).
+TEST_F(FaultTest, ResourceFileThatMayNotBeWritten) {
+  fs::permissions(dir_.path(), fs::perms::all);
+  WriteFile(dir_.File("panelx.res"), "old");
+  fs::permissions(dir_.File("panelx.res"), fs::perms(0444));
+  RunResult r;
+  {
+    ScopedUnprivileged nobody;
+    if (!nobody.ok()) GTEST_SKIP() << "cannot drop root's rights";
+    r = Run();
+  }
+  ExpectFailure(r, "EFCreateError", "Cannot create file panelx.res");
+  ExpectLeft({"panelx.res"});
+  EXPECT_EQ(ReadFile(dir_.File("panelx.res")), "old");
 }
 
 TEST_F(FaultTest, SourceFilesThatCannotBeRead) {

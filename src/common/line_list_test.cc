@@ -251,7 +251,8 @@ TEST(LineListTest, FileErrorsAreThoseOfTheFileStream) {
   EXPECT_THROW(list.LoadFromFile(dir.File("missing")), EFOpenError);
   EXPECT_THROW(list.SaveToFile(dir.File("no/dir/x")), EFCreateError);
   list.Add("x");
-  EXPECT_THROW(list.SaveToFile("/dev/full"), EWriteError);
+  testing::ScopedFileSizeLimit full_disk(0);
+  EXPECT_THROW(list.SaveToFile(dir.File("full")), EWriteError);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A stream on a named file, opened in one of two modes: read an existing file,
-// or create (or empty) a file for writing.
+// A stream on a named file: read an existing file, write over one, or create a
+// new file in a name's place for writing.
 #ifndef PLATFORM_FILE_STREAM_H_
 #define PLATFORM_FILE_STREAM_H_
 
@@ -14,8 +14,12 @@ class FileStream : public Stream {
  public:
   static constexpr uint16_t kOpenRead = 0;     // existing file, read only
   static constexpr uint16_t kOpenWrite = 1;    // existing file, write over its bytes
-  static constexpr uint16_t kCreate = 0xFFFF;  // create or cut to length 0, write
+  static constexpr uint16_t kCreate = 0xFFFF;  // a new file in the name's place, write
 
+  // kCreate replaces the name, never writes through it: a symbolic link or a
+  // file there is removed and a new file is created exclusively in its
+  // place; a link's target is never opened. Folders, devices and fifos stay
+  // and make the creation fail. kOpenWrite does not follow a symbolic link.
   // Throws EFOpenError "Cannot open file %s" (kOpenRead, kOpenWrite) or
   // EFCreateError "Cannot create file %s" (kCreate). The stream stands at the
   // file's start.

@@ -22,7 +22,8 @@ std::string ExtractFileName(const std::string& name);
 // links; directories and other special files are not files.
 bool FileExists(const std::string& name);
 
-// Deletes the file; returns false when it could not (a missing file included).
+// Deletes the file, or the symbolic link (not what it points to); returns
+// false when it could not, and leaves folders, fifos, sockets and devices.
 bool DeleteFile(const std::string& name);
 
 // True when both names exist and denote the very same file (same device and
@@ -32,9 +33,15 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // Raw file handles for FileStream. Negative results mean failure.
 namespace os {
 int OpenForReading(const std::string& name);
+// A new, empty file under `name`. What stands there is replaced, never
+// written through: a symbolic link is removed (its target is not opened),
+// and so is a file that could be written; a file with several names keeps
+// its content under the others. The file is then created exclusively.
+// Folders, devices, fifos and sockets stay, and the creation fails.
 int CreateForWriting(const std::string& name);
 // An existing file, for writing from its start; its bytes stay until they
-// are written over or cut off.
+// are written over or cut off. A symbolic link is not followed: the open
+// fails.
 int OpenForRewriting(const std::string& name);
 int64_t ReadSome(int handle, void* buffer, size_t count);
 int64_t WriteSome(int handle, const void* buffer, size_t count);

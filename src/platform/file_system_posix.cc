@@ -19,7 +19,13 @@ bool FileExists(const std::string& name) {
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool DeleteFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+bool DeleteFile(const std::string& name) {
+  // A folder, fifo, socket or device under a name the run would have used is
+  // not the run's to remove; a link goes as a name, what it points to stays.
+  struct stat st;
+  return ::lstat(name.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
+         ::unlink(name.c_str()) == 0;
+}
 
 bool IsSameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
@@ -45,17 +51,31 @@ int OpenForReading(const std::string& name) {
 }
 
 int CreateForWriting(const std::string& name) {
+  // The name is replaced, never written through. A symbolic link there goes
+  // (what it points to is not opened); so does a regular file that could have
+  // been written, and its other names, if it has any, keep their content.
+  // The new file is created exclusively, so that nothing put under the name
+  // meanwhile is opened. Folders, fifos, sockets and devices stay, and the
+  // creation fails on them.
+  struct stat st;
+  if (::lstat(name.c_str(), &st) == 0) {
+    bool replaceable =
+        S_ISLNK(st.st_mode) ||
+        (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0);
+    if (replaceable && ::unlink(name.c_str()) != 0 && errno != ENOENT) return -1;
+  }
   int fd;
   do {
-    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd < 0 ? -1 : fd;
 }
 
 int OpenForRewriting(const std::string& name) {
+  // Never through a link: the file rewritten is the one under this name.
   int fd;
   do {
-    fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+    fd = ::open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   return fd < 0 ? -1 : fd;
 }

@@ -19,6 +19,20 @@ namespace navro {
 
 namespace {
 
+// False only when the system names the file open in `handle` otherwise than
+// the last part of `name` does. Wine shows a host's symbolic link as the file
+// it leads to, without a reparse point; removing or writing the name would
+// then act on that other file. Where the system cannot tell, the name is
+// taken as it stands.
+bool IsOpenUnderName(HANDLE handle, const std::string& name) {
+  char path[4 * MAX_PATH];
+  DWORD size = ::GetFinalPathNameByHandleA(handle, path, sizeof(path),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_NONE);
+  if (size == 0 || size >= sizeof(path)) return true;
+  return ::lstrcmpiA(ExtractFileName(std::string(path, size)).c_str(),
+                     ExtractFileName(name).c_str()) == 0;
+}
+
 // A handle that only reads attributes, for comparing the identity of files.
 class AttributeHandle {
  public:
@@ -35,10 +49,34 @@ class AttributeHandle {
   bool GetInfo(BY_HANDLE_FILE_INFORMATION* info) const {
     return handle_ != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle_, info);
   }
+  // See IsOpenUnderName; true when the name cannot be opened.
+  bool IsOpenUnder(const std::string& name) const {
+    return handle_ == INVALID_HANDLE_VALUE || IsOpenUnderName(handle_, name);
+  }
 
  private:
   HANDLE handle_;
 };
+
+// Whether what stands under `name` may be removed so that a new file takes
+// its place: a link (the link goes, its target stays) or an ordinary file
+// known by this name. Folders, and links made for folders, stay; so do
+// hidden, system and device entries, which do not count as files here. A
+// read-only file refuses the deletion itself.
+bool IsReplaceable(const std::string& name, DWORD attributes) {
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+  constexpr DWORD kNotAFile = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+  return (attributes & kNotAFile) == 0 && AttributeHandle(name).IsOpenUnder(name);
+}
+
+// A file handle as a runtime descriptor, which then owns it.
+int DescriptorOf(HANDLE handle, int flags) {
+  if (handle == INVALID_HANDLE_VALUE) return -1;
+  int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+  if (fd < 0) ::CloseHandle(handle);
+  return fd < 0 ? -1 : fd;
+}
 
 // The runtime's read and write take an unsigned count; larger requests are
 // served in parts by the callers' loops.
@@ -58,7 +96,16 @@ bool FileExists(const std::string& name) {
   return (attributes & kNotAFile) == 0;
 }
 
-bool DeleteFile(const std::string& name) { return ::DeleteFileA(name.c_str()) != 0; }
+bool DeleteFile(const std::string& name) {
+  // A link goes as a name; a name that leads to a file known by another name
+  // stays, since its deletion would remove that file.
+  DWORD attributes = ::GetFileAttributesA(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+      !AttributeHandle(name).IsOpenUnder(name)) {
+    return false;
+  }
+  return ::DeleteFileA(name.c_str()) != 0;
+}
 
 bool IsSameFile(const std::string& a, const std::string& b) {
   BY_HANDLE_FILE_INFORMATION ia, ib;
@@ -76,14 +123,34 @@ int OpenForReading(const std::string& name) {
 }
 
 int CreateForWriting(const std::string& name) {
-  int fd = ::_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                   _S_IREAD | _S_IWRITE);
-  return fd < 0 ? -1 : fd;
+  // The name is replaced, never written through: what stands there goes
+  // first (a link without its target), then the file is created only if the
+  // name is free, without following a link that was put there meanwhile.
+  // The attributes are those of a link itself, not of its target.
+  DWORD attributes = ::GetFileAttributesA(name.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && IsReplaceable(name, attributes) &&
+      !::DeleteFileA(name.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+    return -1;
+  }
+  return DescriptorOf(
+      ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr),
+      _O_WRONLY);
 }
 
 int OpenForRewriting(const std::string& name) {
-  int fd = ::_open(name.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
-  return fd < 0 ? -1 : fd;
+  // The file under this name itself: a link there is not followed.
+  HANDLE handle = ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (handle != INVALID_HANDLE_VALUE &&
+      (!::GetFileInformationByHandle(handle, &info) ||
+       (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ||
+       !IsOpenUnderName(handle, name))) {
+    ::CloseHandle(handle);
+    return -1;
+  }
+  return DescriptorOf(handle, _O_WRONLY);
 }
 
 int64_t ReadSome(int handle, void* buffer, size_t count) {

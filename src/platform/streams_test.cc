@@ -82,7 +82,7 @@ TEST(FileStreamTest, OpenWriteWritesOverAnExistingFileAndTruncateCutsIt) {
 }
 
 TEST(FileStreamTest, AFullDiskIsAWriteError) {
-  FileStream out("/dev/full", FileStream::kCreate);
+  FileStream out("/dev/full", FileStream::kOpenWrite);
   try {
     out.Write(std::string(10, 'x'));
     FAIL();
@@ -125,7 +125,7 @@ TEST(FileStreamTest, ReadToEndReadsAPipeOfUnknownSize) {
   ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
   std::string bytes = Pattern(1 << 20 | 12345);  // several doublings of the buffer
   std::thread writer([&] {
-    FileStream out(name, FileStream::kCreate);
+    FileStream out(name, FileStream::kOpenWrite);
     out.Write(bytes);
   });
   std::string got;
@@ -136,6 +136,25 @@ TEST(FileStreamTest, ReadToEndReadsAPipeOfUnknownSize) {
   }
   writer.join();
   EXPECT_EQ(got, bytes);
+}
+
+// Writing never goes through a symbolic link: kCreate replaces the link,
+// kOpenWrite refuses it; the file it points to keeps its bytes.
+TEST(FileStreamTest, WritersDoNotFollowSymbolicLinks) {
+  ScopedTempDir dir;
+  std::string target = dir.File("target"), link = dir.File("link");
+  testing::WriteFile(target, "precious");
+  ASSERT_EQ(::symlink("target", link.c_str()), 0);
+  EXPECT_THROW(FileStream(link, FileStream::kOpenWrite), EFOpenError);
+  {
+    FileStream out(link, FileStream::kCreate);
+    out.Write(std::string("new"));
+  }
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(testing::ReadFile(link), "new");
+  EXPECT_EQ(testing::ReadFile(target), "precious");
 }
 #endif
 

@@ -39,6 +39,19 @@ ScopedTempDir::~ScopedTempDir() {
 
 std::string ScopedTempDir::File(const std::string& name) const { return path_ + "/" + name; }
 
+ScopedFileSizeLimit::ScopedFileSizeLimit(rlim_t bytes) {
+  getrlimit(RLIMIT_FSIZE, &old_limit_);
+  rlimit limit = old_limit_;
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  old_handler_ = signal(SIGXFSZ, SIG_IGN);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &old_limit_);
+  signal(SIGXFSZ, old_handler_);
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);

@@ -3,6 +3,9 @@
 #ifndef TESTS_TESTING_TEST_UTIL_H_
 #define TESTS_TESTING_TEST_UTIL_H_
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <string>
 #include <vector>
 
@@ -30,6 +33,21 @@ void WriteFile(const std::string& path, const std::string& bytes);
 bool PathExists(const std::string& path);  // anything, links included
 // Names of the entries of a folder, sorted.
 std::vector<std::string> ListDir(const std::string& path);
+
+// A limit on the size of the files that this process and the processes it
+// starts meanwhile may write; a write beyond it fails as on a full disk (the
+// signal that would end the process instead is ignored).
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes);
+  ~ScopedFileSizeLimit();
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  rlimit old_limit_;
+  sighandler_t old_handler_;
+};
 
 struct RunResult {
   int exit_code = -1;  // -1 when the process died from a signal

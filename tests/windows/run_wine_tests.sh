@@ -351,6 +351,7 @@ run_suite() {
   check "$label unhandled exception leaves no file" only_files "$dir" "unit1.dfm unit1.pas "
 
   source "$root/tests/windows/navro_form.sh" "$label" "$build"
+  source "$root/tests/windows/wine_target_names.sh"
 }
 
 # ---------------------------------------------------------------- main
