@@ -119,6 +119,7 @@ class Walker {
       std::string_view property = Bytes(length);
       std::string_view first = property.substr(0, property.find('.'));
       if (!IsDottedSymbol(property) || SameAsciiNoCase(first, "object") ||
+          SameAsciiNoCase(first, "inherited") || SameAsciiNoCase(first, "inline") ||
           SameAsciiNoCase(first, "end"))
         Lossy();
       Value(Byte(), depth);
@@ -170,7 +171,8 @@ class Walker {
         break;
       case 7: {
         std::string_view ident = Counted();
-        if (!IsDottedSymbol(ident) || ident == "True" || ident == "False") Lossy();
+        if (!IsDottedSymbol(ident) || ident == "True" || ident == "False" || ident == "nil")
+          Lossy();
         break;
       }
       case 8:

@@ -64,6 +64,10 @@ TEST(FormTextReaderTest, StoresIntegersWithTheNarrowestTag) {
       {"-32769", Bytes({4, 0xFF, 0x7F, 0xFF, 0xFF})},
       {"2147483647", Bytes({4, 0xFF, 0xFF, 0xFF, 0x7F})},
       {"-2147483648", Bytes({4, 0x00, 0x00, 0x00, 0x80})},
+      {"2147483648", Bytes({19, 0x00, 0x00, 0x00, 0x80, 0, 0, 0, 0})},
+      {"-2147483649", Bytes({19, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF})},
+      {"9223372036854775807", Bytes({19, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F})},
+      {"-9223372036854775808", Bytes({19, 0, 0, 0, 0, 0, 0, 0, 0x80})},
       {"007", Bytes({2, 7})},
       {"-0", Bytes({2, 0})},
       {"$FF", Bytes({3, 0xFF, 0x00})},
@@ -88,8 +92,8 @@ TEST(FormTextReaderTest, ReadsEachKindOfValue) {
       {"'It'#39's'#13#10", Bytes({6}) + Counted("It's\r\n")},
       {"#65#66'C'", Bytes({6}) + Counted("ABC")},
       {"#", Bytes({6, 1, 0})},
-      {"#321", Bytes({6, 1, 65})},         // modulo 256
-      {"#1000000065", Bytes({6, 1, 65})},  // only the last eight digits matter
+      {"#321", Bytes({18, 1, 0, 0, 0, 0x41, 0x01})},         // a wide character
+      {"#1000000065", Bytes({18, 1, 0, 0, 0, 0x41, 0xCA})},  // modulo 65536
       {"'\x80\xE9\xFF'", Bytes({6, 3, 0x80, 0xE9, 0xFF})},
       {"'a\tb'", Bytes({6}) + Counted("a\tb")},
       {"False", Bytes({8})},
@@ -141,9 +145,9 @@ TEST(FormTextReaderTest, TakesNamesKeywordsAndLayoutFreely) {
             "TPF0" + Counted("TA") + Counted("") + Bytes({0, 0}));
 }
 
-TEST(FormTextReaderTest, CutsTokensAndStringsTo255Characters) {
+TEST(FormTextReaderTest, CutsTokensTo255CharactersButNotStrings) {
   std::string long_text(300, 'x');
-  EXPECT_EQ(ValueBytes("'" + long_text + "'"), Bytes({6}) + Counted(long_text.substr(0, 255)));
+  EXPECT_EQ(ValueBytes("'" + long_text + "'"), Bytes({12, 0x2C, 0x01, 0, 0}) + long_text);
   EXPECT_EQ(ValueBytes(long_text), Bytes({7}) + Counted(long_text.substr(0, 255)));
   EXPECT_EQ(ValueBytes(std::string(200, 'a') + "." + std::string(200, 'b')),
             Bytes({7}) + Counted(std::string(200, 'a') + "." + std::string(54, 'b')));
@@ -202,9 +206,10 @@ TEST(FormTextReaderTest, RefusesTextWithTheExactMessage) {
       {"object TA Font. = 1 end", "EParserError: Identifier expected on line 1"},
       {"object TA P = A.'b' end", "EParserError: Identifier expected on line 1"},
       {"object TA 5 = 1 end", "EParserError: Identifier expected on line 1"},
-      {"object TA P = 2147483648 end", "EConvertError: '2147483648' is not a valid integer value"},
-      {"object TA P = -2147483649 end",
-       "EConvertError: '-2147483649' is not a valid integer value"},
+      {"object TA P = 9223372036854775808 end",
+       "EConvertError: '9223372036854775808' is not a valid integer value"},
+      {"object TA P = -9223372036854775809 end",
+       "EConvertError: '-9223372036854775809' is not a valid integer value"},
       {"object TA P = $100000000 end", "EConvertError: '$100000000' is not a valid integer value"},
       {"object TA P = $000000001 end", "EConvertError: '$000000001' is not a valid integer value"},
       {"object TA P = $ end", "EConvertError: '$' is not a valid integer value"},
