@@ -5,10 +5,12 @@
 #include "common/line_list.h"
 #include "common/short_string.h"
 #include "common/show_msg.h"
+#include "formconv/form_file.h"
 #include "formconv/form_text.h"
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/memory_stream.h"
 #include "platform/message_box.h"
 
 namespace navro {
@@ -59,14 +61,17 @@ class FormConversion {
  public:
   explicit FormConversion(const JobFields& job) : job_(job) {}
 
-  // The form file, as form text, into the scratch file.
+  // The form file, as form text, into the scratch file. A form file that is
+  // form text itself is first read into a form stream, so that the text the
+  // edit works on is always the writer's.
   void FormToText() {
     target_.reset();
     source_ = std::make_unique<FileStream>(ChangeFileExt(job_.SourceUnit, ".dfm"),
                                            FileStream::kOpenRead);
     ReleaseSlots release(*this);
     target_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kCreate);
-    ObjectResourceToText(*source_, *target_);
+    MemoryStream resource(FormFileResource(source_->ReadToEnd()));
+    ObjectResourceToText(resource, *target_);
   }
 
   // The scratch file's form text into the component's resource file.
