@@ -247,9 +247,9 @@ TEST(FormTextReaderTest, ReadsTheLaterValues) {
       // Wide values: UTF-8 when it is shorter than UTF-16, else UTF-16.
       {"#128", Bytes({18, 1, 0, 0, 0, 0x80, 0x00})},
       {"#65664", Bytes({18, 1, 0, 0, 0, 0x80, 0x00})},
-      {"#1060", Bytes({18, 1, 0, 0, 0, 0x24, 0x04})},             // 2 UTF-8 bytes, 1 unit
+      {"#1060", Bytes({18, 1, 0, 0, 0, 0x24, 0x04})},  // 2 UTF-8 bytes, 1 unit
       {"#1060#1061", Bytes({18, 2, 0, 0, 0, 0x24, 0x04, 0x25, 0x04})},
-      {"#1060' '", Bytes({20, 3, 0, 0, 0, 0xD0, 0xA4, 0x20})},    // 3 bytes, 2 units
+      {"#1060' '", Bytes({20, 3, 0, 0, 0, 0xD0, 0xA4, 0x20})},  // 3 bytes, 2 units
       {"'a' + #1060", Bytes({20, 3, 0, 0, 0, 0x61, 0xD0, 0xA4})},
       {"#8364'a'", Bytes({18, 2, 0, 0, 0, 0xAC, 0x20, 0x61, 0x00})},  // 4 bytes, 2 units
       {"#8364'ab'", Bytes({20, 5, 0, 0, 0, 0xE2, 0x82, 0xAC, 0x61, 0x62})},
@@ -286,12 +286,13 @@ TEST(FormTextReaderTest, ReadsTheLaterValues) {
       {"-9223372036854775808c", Bytes({16, 0, 0, 0, 0, 0, 0, 0, 0x80})},
       // Collections: items with their properties, an optional order index.
       {"<>", Bytes({14, 0})},
-      {"<\r\n    item\r\n      A = 1\r\n    end>", Bytes({14, 1}) + Counted("A") + Bytes({2, 1, 0, 0})},
+      {"<\r\n    item\r\n      A = 1\r\n    end>",
+       Bytes({14, 1}) + Counted("A") + Bytes({2, 1, 0, 0})},
       {"< ITEM [3] End item end >", Bytes({14, 2, 3, 1, 0, 1, 0, 0})},
       {"<item [300] end>", Bytes({14, 3, 0x2C, 0x01, 1, 0, 0})},
-      {"<item Sub = <item X = 'a' end> end>",
-       Bytes({14, 1}) + Counted("Sub") + Bytes({14, 1}) + Counted("X") + Bytes({6}) +
-           Counted("a") + Bytes({0, 0, 0, 0})},
+      {"<item Sub = <item X = 'a' end> end>", Bytes({14, 1}) + Counted("Sub") + Bytes({14, 1}) +
+                                                  Counted("X") + Bytes({6}) + Counted("a") +
+                                                  Bytes({0, 0, 0, 0})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text.substr(0, 60));
@@ -311,7 +312,8 @@ TEST(FormTextReaderTest, ReadsObjectFlagsAndPositions) {
       {"object Label1: TLabel [4] end",
        Bytes({0xF2, 2, 4}) + names("TLabel", "Label1") + Bytes({0, 0})},
       {"object TLabel [2] end", Bytes({0xF2, 2, 2}) + names("TLabel", "") + Bytes({0, 0})},
-      {"inherited L: TL [-200] end", Bytes({0xF3, 3, 0x38, 0xFF}) + names("TL", "L") + Bytes({0, 0})},
+      {"inherited L: TL [-200] end",
+       Bytes({0xF3, 3, 0x38, 0xFF}) + names("TL", "L") + Bytes({0, 0})},
       {"inline F: TF[5] end", Bytes({0xF6, 2, 5}) + names("TF", "F") + Bytes({0, 0})},
       // A property list ends at any of the three keywords.
       {"object A: TA\r\n  P = 1\r\n  inherited B: TB\r\n  end\r\n  inline C: TC\r\n  end\r\nend",
@@ -354,7 +356,8 @@ TEST(FormTextReaderTest, RefusesLaterTextWithTheExactMessage) {
       {"object TA\r\n  [1 end", "EParserError: '']'' expected on line 2"},
       {"object A: TA [] end", "EParserError: Integer expected on line 1"},
       {"\xEF\xBBobject TA end", "EParserError: OBJECT expected on line 1"},
-      {"object TA\r\n  item = 1\r\n  Item B: TB end\r\nend", "EParserError: ''='' expected on line 3"},
+      {"object TA\r\n  item = 1\r\n  Item B: TB end\r\nend",
+       "EParserError: ''='' expected on line 3"},
       {"object TA [99999999999999999999] end",
        "EConvertError: '99999999999999999999' is not a valid integer value"},
       {"object TA P = 1E39s end", "EConvertError: '1E39s' is not a valid floating point value"},
