@@ -279,9 +279,9 @@ TEST(EndToEndTest, ConvertsTheCorpus) {
           r.err.rfind("Navro V2.02: Error\nLine \"", 0) == 0 &&
           r.err.find("\" not found in " + base + ".pas.\n[OK]\n") != std::string::npos;
       bool no_component = r.err == Box("Error", "Source form must contain at least one component.");
-      bool ancestor = r.err.rfind("Navro V2.02: Error\nComponent ", 0) == 0 &&
-                      r.err.find(" comes from an ancestor form or a frame.\n[OK]\n") !=
-                          std::string::npos;
+      bool ancestor =
+          r.err.rfind("Navro V2.02: Error\nComponent ", 0) == 0 &&
+          r.err.find(" comes from an ancestor form or a frame.\n[OK]\n") != std::string::npos;
       EXPECT_TRUE(line_missing || no_component || ancestor) << r.err;
       EXPECT_EQ(ListDir(dir.path()), Sorted({base + ".dfm", base + ".pas"}));
       ++outcomes[line_missing ? "line missing" : no_component ? "no component" : "ancestor"];
@@ -385,7 +385,8 @@ TEST_F(LaterFormEndToEndTest, TextFormFilesConvert) {
     std::string name = first.substr(0, first.find(": "));
     std::string res = ReadFile(dir.File("comp.res"));
     EXPECT_EQ(RootLine(res), "object " + name + ": T" + name);
-    EXPECT_EQ(ListDir(dir.path()), Sorted({base_ + ".dfm", base_ + ".pas", "comp.pas", "comp.res"}));
+    EXPECT_EQ(ListDir(dir.path()),
+              Sorted({base_ + ".dfm", base_ + ".pas", "comp.pas", "comp.res"}));
   }
 }
 
