@@ -79,19 +79,29 @@ std::string ClassWithoutPosition(std::string class_name) {
 // the run, and so does a first component that is a frame's instance. The
 // objects inside a frame's instance come from the frame, which loads them
 // itself: they are passed over. `lines` holds the first component's header
-// at line 0 and the form's end line last.
-void RefuseAncestorObjects(const LineList& lines) {
+// at line 0 and the form's end line last. Only forms of the 32-bit versions
+// have such objects, so the other lines are looked at only in those.
+void RefuseAncestorObjects(const LineList& lines, bool later_format) {
   std::string_view first = HeaderKeyword(lines.Get(0), kLevel1Indent);
   if (first != kObjectKeyword) ReportAncestorObject(lines.Get(0), first);
+  if (!later_format) return;
   size_t frame_indent = std::string_view::npos;  // of the frame being passed over
-  for (int i = 1; i < lines.Count() - 1; ++i) {
+  // Every line of the component is looked at, so the test is kept to the
+  // first character after the indentation: only the two keywords begin with
+  // a small "i", and only an end line with a small "e".
+  for (int i = 1, last = lines.Count() - 1; i < last; ++i) {
     std::string_view line = lines.Get(i);
-    size_t indent = line.find_first_not_of(' ');
-    if (indent == line.npos) continue;
+    size_t indent = 0;
+    while (indent < line.size() && line[indent] == ' ') ++indent;
+    if (indent == line.size()) continue;
+    char first_character = line[indent];
     if (frame_indent != line.npos) {
-      if (indent == frame_indent && line.substr(indent) == "end") frame_indent = line.npos;
+      if (first_character == 'e' && indent == frame_indent && line.substr(indent) == "end") {
+        frame_indent = line.npos;
+      }
       continue;
     }
+    if (first_character != 'i') continue;
     std::string_view keyword = HeaderKeyword(line, indent);
     if (keyword == kInheritedKeyword) ReportAncestorObject(line, keyword);
     if (keyword == kInlineKeyword) frame_indent = indent;
@@ -209,7 +219,7 @@ void ExtractComponent(LineList& lines, JobFields& job) {
   // header becomes line 0.
   while (lines.Count() > 0 && HeaderKeyword(lines.Get(0), kLevel1Indent).empty()) lines.Delete(0);
   if (lines.Count() == 0) ReportAndAbort(kNoComponentMessage, kMbIconError);
-  RefuseAncestorObjects(lines);
+  RefuseAncestorObjects(lines, job.LaterFormat);
 
   std::string header = TrimBlanks(lines.Get(0));
   auto q = static_cast<long long>(Pos(":", header));

@@ -196,6 +196,7 @@ TEST(ExtractComponentTest, FormWithoutComponentReportsAndAborts) {
 // Runs the edit on `text`, which must stop it, and returns the message shown.
 std::string StoppedMessage(const Lines& text) {
   JobFields job;
+  job.LaterFormat = true;
   LineList list = ListOf(text);
   ::testing::internal::CaptureStderr();
   EXPECT_THROW(ExtractComponent(list, job), EAbort);
@@ -238,6 +239,7 @@ TEST(ExtractComponentTest, ObjectsFromAnAncestorOrAFrameStopTheRun) {
 // are; the form itself may come from an ancestor.
 TEST(ExtractComponentTest, FramesInsideTheComponentKeepTheirKeywords) {
   JobFields job;
+  job.LaterFormat = true;
   Lines edited = Extract(
       {"inherited Form2: TForm2", "  Caption = 'F'", "  object Panel1: TPanel", "    Width = 5",
        "    inline Frame11: TFrame1 [1]", "      Left = 3", "      inherited Button1: TButton",
