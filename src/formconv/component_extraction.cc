@@ -11,7 +11,6 @@
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
-#include "platform/memory_stream.h"
 #include "platform/message_box.h"
 
 namespace navro {
@@ -146,8 +145,8 @@ class FormConversion {
                                            FileStream::kOpenRead);
     ReleaseSlots release(*this);
     target_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kCreate);
-    MemoryStream resource(FormFileResource(source_->ReadToEnd()));
-    ObjectResourceToText(resource, *target_);
+    source_ = FormFileResourceStream(std::move(source_));
+    ObjectResourceToText(*source_, *target_);
   }
 
   // The scratch file's form text into the component's resource file.
