@@ -119,6 +119,22 @@ TEST_F(WorkedExampleTest, ExampleFormFileIsItsFormText) {
   EXPECT_EQ(out.Bytes(), ExampleFile("unit1.txt"));
 }
 
+// The worked example's form file replaced by its form text gives the same
+// component unit and resource.
+TEST_F(WorkedExampleTest, TextFormFileGivesTheSameComponentUnitAndResource) {
+  ASSERT_EQ(RunNavroExe({"unit1", "panelx", "Samples"}, dir_.path()).exit_code, 0);
+  ScopedTempDir text_dir;
+  WriteFile(text_dir.File("unit1.pas"), pas_);
+  WriteFile(text_dir.File("unit1.dfm"), ExampleFile("unit1.txt"));
+  auto r = RunNavroExe({"unit1", "panelx", "Samples"}, text_dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(text_dir.File("panelx.pas")), WorkedExampleFile("panelx.pas"));
+  EXPECT_EQ(ReadFile(text_dir.File("panelx.res")), ReadFile(dir_.File("panelx.res")));
+  EXPECT_EQ(ReadFile(text_dir.File("unit1.dfm")), ExampleFile("unit1.txt"));
+  EXPECT_EQ(ListDir(text_dir.path()),
+            (Strings{"panelx.pas", "panelx.res", "unit1.dfm", "unit1.pas"}));
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << "no \"" << from << "\" in the text";
@@ -263,9 +279,12 @@ TEST(EndToEndTest, ConvertsTheCorpus) {
           r.err.rfind("Navro V2.02: Error\nLine \"", 0) == 0 &&
           r.err.find("\" not found in " + base + ".pas.\n[OK]\n") != std::string::npos;
       bool no_component = r.err == Box("Error", "Source form must contain at least one component.");
-      EXPECT_TRUE(line_missing || no_component) << r.err;
+      bool ancestor =
+          r.err.rfind("Navro V2.02: Error\nComponent ", 0) == 0 &&
+          r.err.find(" comes from an ancestor form or a frame.\n[OK]\n") != std::string::npos;
+      EXPECT_TRUE(line_missing || no_component || ancestor) << r.err;
       EXPECT_EQ(ListDir(dir.path()), Sorted({base + ".dfm", base + ".pas"}));
-      ++outcomes[line_missing ? "line missing" : "no component"];
+      ++outcomes[line_missing ? "line missing" : no_component ? "no component" : "ancestor"];
       continue;
     }
     if (r.exit_code == 1) {
@@ -276,6 +295,16 @@ TEST(EndToEndTest, ConvertsTheCorpus) {
       bool unreadable = r.err.find("Exception EReadError in") != std::string::npos ||
                         r.err.find("Exception EInvalidImage in") != std::string::npos;
       bool no_end = r.err.find("Exception EListError in") != std::string::npos;
+      // An unnamed first component loses its keyword in the edit, and the
+      // edited text no longer reads.
+      bool unnamed = row.first_component.rfind(": ", 0) == 0 &&
+                     r.err.find("Exception EParserError in") != std::string::npos &&
+                     r.err.find("OBJECT expected on line 1") != std::string::npos;
+      if (unnamed) {
+        EXPECT_EQ(ListDir(dir.path()), Sorted({base + ".dfm", base + ".pas", "comp.res"}));
+        ++outcomes["unnamed first component"];
+        continue;
+      }
       EXPECT_TRUE(unreadable || no_end) << r.err;
       EXPECT_FALSE(unreadable && row.readable) << r.err;
       Strings left = {base + ".dfm", base + ".pas"};
@@ -312,6 +341,74 @@ TEST(EndToEndTest, ConvertsTheCorpus) {
   for (const auto& [outcome, count] : outcomes) std::cout << outcome << ": " << count << "\n";
   // Most real units follow the layout; a run that converts none is broken.
   EXPECT_GE(outcomes["converted"], 40);
+}
+
+// Form units of the 32-bit versions. These need the conversion of their form
+// streams to text, with the value types and object flags only those versions
+// write.
+class LaterFormEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    corpus_ = testing::CorpusDir();
+    if (corpus_.empty()) GTEST_SKIP() << "no corpus of form units";
+    manifest_ = ReadManifest(corpus_);
+    for (const CorpusPair& pair : CorpusPairs(corpus_)) pairs_[pair.id] = pair;
+  }
+
+  // Converts pair `id` in a fresh folder; the source pair must stay as it is.
+  testing::RunResult Convert(const std::string& id, ScopedTempDir& dir) {
+    const CorpusPair& pair = pairs_.at(id);
+    base_ = pair.pas.stem().string();
+    std::string pas = ReadFile(pair.pas.string()), dfm = ReadFile(pair.dfm.string());
+    WriteFile(dir.File(base_ + ".pas"), pas);
+    WriteFile(dir.File(base_ + ".dfm"), dfm);
+    auto r = RunNavroExe({base_, "comp", "Tab"}, dir.path());
+    EXPECT_EQ(ReadFile(dir.File(base_ + ".pas")), pas);
+    EXPECT_EQ(ReadFile(dir.File(base_ + ".dfm")), dfm);
+    return r;
+  }
+
+  std::string corpus_, base_;
+  std::map<std::string, ManifestRow> manifest_;
+  std::map<std::string, CorpusPair> pairs_;
+};
+
+// The text form files of the corpus convert like binary ones: the first
+// component becomes the root of the resource, which bears its name.
+TEST_F(LaterFormEndToEndTest, TextFormFilesConvert) {
+  for (const char* id : {"062", "063", "064", "065", "066", "067"}) {
+    SCOPED_TRACE(id);
+    ScopedTempDir dir;
+    auto r = Convert(id, dir);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string& first = manifest_[id].first_component;
+    std::string name = first.substr(0, first.find(": "));
+    std::string res = ReadFile(dir.File("comp.res"));
+    EXPECT_EQ(RootLine(res), "object " + name + ": T" + name);
+    EXPECT_EQ(ListDir(dir.path()),
+              Sorted({base_ + ".dfm", base_ + ".pas", "comp.pas", "comp.res"}));
+  }
+}
+
+// 061's first component has no name: as for a binary form, its header loses
+// its keyword in the edit and the edited text does not read back.
+TEST_F(LaterFormEndToEndTest, TextFormFileWithAnUnnamedFirstComponentFails) {
+  ScopedTempDir dir;
+  auto r = Convert("061", dir);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("Exception EParserError in"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("OBJECT expected on line 1"), std::string::npos) << r.err;
+}
+
+// 076 inherits from another form: its first component holds only what
+// differs from the ancestor's.
+TEST_F(LaterFormEndToEndTest, ComponentFromAnAncestorFormStops) {
+  ScopedTempDir dir;
+  auto r = Convert("076", dir);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, Box("Error", "Component GrpFormat comes from an ancestor form or a frame."));
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ListDir(dir.path()), Sorted({base_ + ".dfm", base_ + ".pas"}));
 }
 
 }  // namespace

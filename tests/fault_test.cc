@@ -473,8 +473,8 @@ TEST_F(FaultTest, FormTextThatNoLongerReads) {
       {ExampleForm(ident(")")), "EParserError", "Invalid property value on line 2"},
       {ExampleForm(ident("{Z}")), "EParserError", "Invalid binary value on line 2"},
       {ExampleForm(brackets), "EParserError", "Nesting too deep on line 3"},
-      {ExampleForm(ident("99999999999")), "EConvertError",
-       "'99999999999' is not a valid integer value"},
+      {ExampleForm(ident("99999999999999999999")), "EConvertError",
+       "'99999999999999999999' is not a valid integer value"},
       {ExampleForm(ident("1E")), "EConvertError", "'1E' is not a valid floating point value"},
   };
   for (const Case& c : cases) {

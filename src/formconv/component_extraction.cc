@@ -5,10 +5,12 @@
 #include "common/line_list.h"
 #include "common/short_string.h"
 #include "common/show_msg.h"
+#include "formconv/form_file.h"
 #include "formconv/form_text.h"
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/format.h"
 #include "platform/message_box.h"
 
 namespace navro {
@@ -16,10 +18,15 @@ namespace navro {
 namespace {
 
 constexpr char kNoComponentMessage[] = "Source form must contain at least one component.";
-// The leading characters that mark the lines the edit is keyed on, in the
-// layout of the form text writer (two blanks per nesting level).
-constexpr char kLevel1Header[] = "  object ";
-constexpr char kLevel2Header[] = "    object ";
+constexpr char kAncestorMessage[] = "Component %s comes from an ancestor form or a frame.";
+// The lines the edit is keyed on, in the layout of the form text writer (two
+// blanks per nesting level): object headers begin with one of three keywords
+// and a blank, as the writer spells them.
+constexpr std::string_view kObjectKeyword = "object";
+constexpr std::string_view kInheritedKeyword = "inherited";
+constexpr std::string_view kInlineKeyword = "inline";
+constexpr size_t kLevel1Indent = 2;
+constexpr size_t kLevel2Indent = 4;
 constexpr char kLevel1End[] = "  end";
 constexpr std::string_view kPropertyIndent = "    ";
 constexpr std::string_view kNameEnd = " = ";
@@ -28,6 +35,76 @@ constexpr std::string_view kContinuationIndent = "      ";
 
 bool EndsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+// The keyword of an object's header line indented by `indent` blanks, or an
+// empty view for any other line.
+std::string_view HeaderKeyword(std::string_view line, size_t indent) {
+  if (line.size() <= indent || line.substr(0, indent).find_first_not_of(' ') != line.npos) {
+    return {};
+  }
+  std::string_view rest = line.substr(indent);
+  for (std::string_view keyword : {kObjectKeyword, kInheritedKeyword, kInlineKeyword}) {
+    if (rest.size() > keyword.size() && StartsWith(rest, keyword) && rest[keyword.size()] == ' ')
+      return keyword;
+  }
+  return {};
+}
+
+// The object's name in its header line (after the keyword, up to the colon);
+// for an unnamed object its class.
+std::string_view HeaderName(std::string_view line, std::string_view keyword) {
+  std::string_view rest = line.substr(line.find(keyword) + keyword.size() + 1);
+  size_t end = rest.find(':');
+  if (end == rest.npos) end = rest.find(" [");
+  return rest.substr(0, end);
+}
+
+// A class taken from the end of a header line, without the child position
+// " [n]" the header may end in: the position belongs to the object's place
+// in its parent, not to its class.
+std::string ClassWithoutPosition(std::string class_name) {
+  size_t bracket = class_name.rfind(" [");
+  if (bracket != std::string::npos && class_name.back() == ']') class_name.resize(bracket);
+  return class_name;
+}
+
+[[noreturn]] void ReportAncestorObject(std::string_view line, std::string_view keyword) {
+  ReportAndAbort(Format(kAncestorMessage, {HeaderName(line, keyword)}), kMbIconError);
+}
+
+// An object that comes from an ancestor form holds only what differs from
+// the ancestor, which the component would never load, so such objects stop
+// the run, and so does a first component that is a frame's instance. The
+// objects inside a frame's instance come from the frame, which loads them
+// itself: they are passed over. `lines` holds the first component's header
+// at line 0 and the form's end line last. Only forms of the 32-bit versions
+// have such objects, so the other lines are looked at only in those.
+void RefuseAncestorObjects(const LineList& lines, bool later_format) {
+  std::string_view first = HeaderKeyword(lines.Get(0), kLevel1Indent);
+  if (first != kObjectKeyword) ReportAncestorObject(lines.Get(0), first);
+  if (!later_format) return;
+  size_t frame_indent = std::string_view::npos;  // of the frame being passed over
+  // Every line of the component is looked at, so the test is kept to the
+  // first character after the indentation: only the two keywords begin with
+  // a small "i", and only an end line with a small "e".
+  for (int i = 1, last = lines.Count() - 1; i < last; ++i) {
+    std::string_view line = lines.Get(i);
+    size_t indent = 0;
+    while (indent < line.size() && line[indent] == ' ') ++indent;
+    if (indent == line.size()) continue;
+    char first_character = line[indent];
+    if (frame_indent != line.npos) {
+      if (first_character == 'e' && indent == frame_indent && line.substr(indent) == "end") {
+        frame_indent = line.npos;
+      }
+      continue;
+    }
+    if (first_character != 'i') continue;
+    std::string_view keyword = HeaderKeyword(line, indent);
+    if (keyword == kInheritedKeyword) ReportAncestorObject(line, keyword);
+    if (keyword == kInlineKeyword) frame_indent = indent;
+  }
 }
 
 // The property name of one of the first component's own property lines
@@ -59,13 +136,16 @@ class FormConversion {
  public:
   explicit FormConversion(const JobFields& job) : job_(job) {}
 
-  // The form file, as form text, into the scratch file.
+  // The form file, as form text, into the scratch file. A form file that is
+  // form text itself is first read into a form stream, so that the text the
+  // edit works on is always the writer's.
   void FormToText() {
     target_.reset();
     source_ = std::make_unique<FileStream>(ChangeFileExt(job_.SourceUnit, ".dfm"),
                                            FileStream::kOpenRead);
     ReleaseSlots release(*this);
     target_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kCreate);
+    source_ = FormFileResourceStream(std::move(source_));
     ObjectResourceToText(*source_, *target_);
   }
 
@@ -130,17 +210,20 @@ void RewriteScratchFile(const LineList& lines, const std::string& name) {
 void ExtractComponent(LineList& lines, JobFields& job) {
   // The form's header names its class after the colon and one blank.
   std::string_view form_header = lines.Get(0);
-  job.FormClass = Cap(Copy(form_header, static_cast<long long>(Pos(":", form_header)) + 2,
-                           static_cast<long long>(form_header.size())));
+  job.FormClass =
+      Cap(ClassWithoutPosition(Copy(form_header, static_cast<long long>(Pos(":", form_header)) + 2,
+                                    static_cast<long long>(form_header.size()))));
 
   // The form's own header and property lines go; the first component's
   // header becomes line 0.
-  while (lines.Count() > 0 && !StartsWith(lines.Get(0), kLevel1Header)) lines.Delete(0);
+  while (lines.Count() > 0 && HeaderKeyword(lines.Get(0), kLevel1Indent).empty()) lines.Delete(0);
   if (lines.Count() == 0) ReportAndAbort(kNoComponentMessage, kMbIconError);
+  RefuseAncestorObjects(lines, job.LaterFormat);
 
   std::string header = TrimBlanks(lines.Get(0));
   auto q = static_cast<long long>(Pos(":", header));
-  job.AncestorClass = Cap(Copy(header, q + 2, static_cast<long long>(header.size())));
+  job.AncestorClass =
+      Cap(ClassWithoutPosition(Copy(header, q + 2, static_cast<long long>(header.size()))));
   // The component's name starts at the 8th character, right after "object ".
   std::string component_class = "T";
   component_class.append(Copy(header, 8, q - 8));
@@ -154,7 +237,7 @@ void ExtractComponent(LineList& lines, JobFields& job) {
   job.IsControl = false;
   for (int i = 1;;) {
     std::string_view line = lines.Get(i);
-    if (StartsWith(line, kLevel2Header) || StartsWith(line, kLevel1End)) break;
+    if (!HeaderKeyword(line, kLevel2Indent).empty() || StartsWith(line, kLevel1End)) break;
     std::string_view name = OwnPropertyName(line);
     if (EndsWith(name, "Height")) {
       job.IsControl = true;

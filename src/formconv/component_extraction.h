@@ -24,7 +24,10 @@ void ConvertForm(JobFields& job);
 // text of the form's first component as the root, with the components that
 // followed it on the form as its children. The root loses its position lines
 // and most of its font lines; every other line is kept whole.
-// Reports and aborts (EAbort) when the form holds no component; throws
+// Reports and aborts (EAbort) when the form holds no component, and when
+// the first component, or (with job.LaterFormat set) any object of the
+// resource outside a frame's instance, comes from an ancestor form (keyword
+// inherited) or the first component is a frame's instance (inline); throws
 // EListError when the text lacks the lines the layout guarantees.
 void ExtractComponent(LineList& lines, JobFields& job);
 

@@ -193,6 +193,79 @@ TEST(ExtractComponentTest, FormWithoutComponentReportsAndAborts) {
   EXPECT_EQ(job.FormClass, "TForm1");
 }
 
+// Runs the edit on `text`, which must stop it, and returns the message shown.
+std::string StoppedMessage(const Lines& text) {
+  JobFields job;
+  job.LaterFormat = true;
+  LineList list = ListOf(text);
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(ExtractComponent(list, job), EAbort);
+  return ::testing::internal::GetCapturedStderr();
+}
+
+TEST(ExtractComponentTest, ObjectsFromAnAncestorOrAFrameStopTheRun) {
+  struct Row {
+    Lines text;
+    std::string name;  // the object the message names
+  } rows[] = {
+      {{"inherited Form2: TForm2", "  inherited Panel1: TPanel", "  end", "end"}, "Panel1"},
+      {{"object Form1: TForm1", "  inline Frame11: TFrame1", "    inherited B: TButton", "    end",
+        "  end", "end"},
+       "Frame11"},
+      {{"object Form1: TForm1", "  inline Frame11: TFrame1 [2]", "  end", "end"}, "Frame11"},
+      {{"object Form1: TForm1", "  object Panel1: TPanel", "    Width = 5",
+        "    inherited Button1: TButton", "    end", "  end", "end"},
+       "Button1"},
+      {{"object Form1: TForm1", "  object Panel1: TPanel", "  end", "  inherited Edit1: TEdit [2]",
+        "  end", "end"},
+       "Edit1"},
+      {{"object Form1: TForm1", "  object Panel1: TPanel", "    inherited TLabel [3]", "    end",
+        "  end", "end"},
+       "TLabel"},
+      // Past the end of a frame, objects are looked at again.
+      {{"object Form1: TForm1", "  object Panel1: TPanel", "    inline Frame11: TFrame1",
+        "      inherited Button1: TButton", "      end", "    end", "    inherited Label1: TLabel",
+        "    end", "  end", "end"},
+       "Label1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(StoppedMessage(row.text), "Navro V2.02: Error\nComponent " + row.name +
+                                            " comes from an ancestor form or a frame.\n[OK]\n");
+  }
+}
+
+// A frame inside the component, and the frame's own objects, stay as they
+// are; the form itself may come from an ancestor.
+TEST(ExtractComponentTest, FramesInsideTheComponentKeepTheirKeywords) {
+  JobFields job;
+  job.LaterFormat = true;
+  Lines edited = Extract(
+      {"inherited Form2: TForm2", "  Caption = 'F'", "  object Panel1: TPanel", "    Width = 5",
+       "    inline Frame11: TFrame1 [1]", "      Left = 3", "      inherited Button1: TButton",
+       "        Caption = 'x'", "      end", "    end", "  end", "  inline Frame12: TFrame1",
+       "    inherited Button1: TButton", "    end", "  end", "end"},
+      job);
+  EXPECT_EQ(edited,
+            (Lines{"  object Panel1: TPanel1", "    Width = 5", "    inline Frame11: TFrame1 [1]",
+                   "      Left = 3", "      inherited Button1: TButton", "        Caption = 'x'",
+                   "      end", "    end", "  inline Frame12: TFrame1",
+                   "    inherited Button1: TButton", "    end", "  end", "  end"}));
+  EXPECT_EQ(job.FormClass, "TForm2");
+  EXPECT_EQ(job.AncestorClass, "TPanel");
+}
+
+// The position of a first component or a form is no part of its class.
+TEST(ExtractComponentTest, PositionsAreNoPartOfTheClasses) {
+  JobFields job;
+  Lines edited =
+      Extract({"object Form1: TForm1 [1]", "  object Label1: TLabel [4]", "  end", "end"}, job);
+  EXPECT_EQ(edited, (Lines{"  object Label1: TLabel1", "  end"}));
+  EXPECT_EQ(job.FormClass, "TForm1");
+  EXPECT_EQ(job.AncestorClass, "TLabel");
+  EXPECT_EQ(job.ComponentClass, "TLabel1");
+}
+
 TEST(ExtractComponentTest, TextOutsideTheLayoutFailsWithListIndexErrors) {
   const Lines cases[] = {
       {},                                                       // no line 0
@@ -302,6 +375,59 @@ TEST_F(ConvertFormTest, UnnamedFirstComponentFailsOnTheFirstLine) {
   EXPECT_FALSE(Exists("comp.pas"));
   // The resource file was created before its text failed to read.
   EXPECT_EQ(testing::ReadFile(dir_.File("comp.res")), "");
+}
+
+// A form file that is form text gives the resource its binary form gives.
+TEST_F(ConvertFormTest, TextFormFileGivesTheResourceOfItsBinaryForm) {
+  FormBuilder form;
+  form.Object("TForm1", "Form1").Property("Caption").String("F").EndProperties();
+  form.Object("TPanel", "Panel1").Property("Left").Int(8).Property("Height").Int(41);
+  form.EndProperties().EndObject();
+  form.Object("TEdit", "Edit1").Property("Top").Int(56).EndProperties().EndObject();
+  form.EndObject();
+  WriteForm(form.Stream());
+  ConvertForm(job_);
+  std::string from_binary = testing::ReadFile(dir_.File("comp.res"));
+
+  MemoryStream binary(testing::ResourceOf(form.Stream())), text;
+  ObjectResourceToText(binary, text);
+  testing::WriteFile(dir_.File("unit1.dfm"), "\xEF\xBB\xBF" + text.Bytes());
+  JobFields again;
+  again.SourceUnit = job_.SourceUnit;
+  again.TargetUnit = job_.TargetUnit;
+  ConvertForm(again);
+  EXPECT_EQ(testing::ReadFile(dir_.File("comp.res")), from_binary);
+  EXPECT_EQ(again.ComponentClass, "TPanel1");
+  EXPECT_FALSE(Exists("comp.pas"));
+}
+
+// ConvertForm on form files with what only the 32-bit versions write: these
+// need the conversion of such form streams to text as well.
+class ConvertLaterFormTest : public ConvertFormTest {};
+
+// A text form file whose first component comes from the ancestor stops the
+// run before anything is written; a damaged one fails with its line.
+TEST_F(ConvertLaterFormTest, TextFormFileStopsWithoutLeavingFiles) {
+  const std::string dfm =
+      "inherited Form2: TForm2\r\n  inherited Panel1: TPanel\r\n  end\r\nend\r\n";
+  testing::WriteFile(dir_.File("unit1.dfm"), dfm);
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(ConvertForm(job_), EAbort);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Navro V2.02: Error\nComponent Panel1 comes from an ancestor form or a frame.\n[OK]\n");
+  EXPECT_FALSE(Exists("comp.pas"));
+  EXPECT_FALSE(Exists("comp.res"));
+  EXPECT_EQ(testing::ReadFile(dir_.File("unit1.dfm")), dfm);
+
+  testing::WriteFile(dir_.File("unit1.dfm"), "object Form1: TForm1\r\n  Left 5\r\nend\r\n");
+  try {
+    ConvertForm(job_);
+    ADD_FAILURE() << "converted";
+  } catch (const EParserError& e) {
+    EXPECT_STREQ(e.what(), "''='' expected on line 2");
+  }
+  EXPECT_FALSE(Exists("comp.pas"));
+  EXPECT_FALSE(Exists("comp.res"));
 }
 
 TEST_F(ConvertFormTest, MissingFormFileStillRemovesTheScratchFile) {

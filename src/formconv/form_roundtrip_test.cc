@@ -111,14 +111,15 @@ class RandomForm {
     return s;
   }
 
-  // Identifier values: any spelling but the two that read back as booleans.
+  // Identifier values: any spelling but the two that read back as booleans
+  // and the one that reads back as the empty reference.
   std::string Identifier() {
-    static const char* const kSpellings[] = {"true", "FALSE", "TRUE", "false", "nil",
+    static const char* const kSpellings[] = {"true", "FALSE", "TRUE", "false", "Nil",
                                              "True.X", "MainForm.False"};
     if (OneIn(6)) return kSpellings[Below(7)];
     for (;;) {
       std::string s = DottedSymbol(OneIn(10) ? 255 : 60);
-      if (s != "True" && s != "False") return s;
+      if (s != "True" && s != "False" && s != "nil") return s;
     }
   }
 
@@ -267,6 +268,8 @@ TEST(FormRoundTripTest, ValuesOutsideTheLosslessClass) {
        [](FormBuilder& f) { f.Bool(true); }},
       {"identifier False", [](FormBuilder& f) { f.Ident("False"); },
        [](FormBuilder& f) { f.Bool(false); }},
+      {"identifier nil", [](FormBuilder& f) { f.Ident("nil"); },
+       [](FormBuilder& f) { f.Byte(13); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

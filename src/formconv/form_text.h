@@ -28,12 +28,17 @@ void ObjectResourceToText(Stream& source, Stream& target);
 //
 // Nothing is written to `target` unless the whole text converts. The text
 // ends at its end or at its first 0 byte; nothing behind the root object's
-// final "end" is looked at.
+// final "end" is looked at. A UTF-8 byte order mark at the start is passed
+// over.
 // EParserError: "Identifier expected", "''='' expected", "'','' expected",
 //   "OBJECT expected", "Invalid string constant", "Invalid property value",
-//   "Invalid binary value", "Nesting too deep", each with " on line N".
+//   "Invalid binary value", "Nesting too deep", "String expected" (a "+" not
+//   followed by a string), "ITEM expected" (in a collection), "Integer
+//   expected" and "'']'' expected" (an object's or item's "[n]"), each with
+//   " on line N".
 // EConvertError "'%s' is not a valid integer value" / "'%s' is not a valid
-//   floating point value" with the token's text.
+//   floating point value" with the token's text: an integer outside 64 bits,
+//   a number that is none or too large for its type.
 // EStreamError "Out of memory while expanding memory stream".
 // EWriteError "Stream write error": a write to `target` falls short.
 void ObjectTextToResource(Stream& source, Stream& target);

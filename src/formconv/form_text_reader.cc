@@ -1,12 +1,19 @@
 // Form text to binary form stream (ObjectTextToResource). The grammar, with
-// keywords in any letter case:
-//   object   := "object" [name ":"] class property* object* "end"
+// the keywords object, inherited, inline, item and end in any letter case:
+//   object   := ("object" | "inherited" | "inline") [name ":"] class ["[" integer "]"]
+//               property* object* "end"
 //   property := symbol ("." symbol)* "=" value
-//   value    := symbol ("." symbol)* | string | integer | float
+//   value    := symbol ("." symbol)* | string ("+" string)* | integer | float
 //             | "[" [symbol ("," symbol)*] "]" | "(" value* ")" | "{" hex-pair* "}"
+//             | "<" item* ">"
+//   item     := "item" ["[" integer "]"] property* "end"
+// inherited and inline set the object's flags 1 and 4, and "[n]" after the
+// class its child position (flag 2); the flag byte goes before the class name
+// only when a flag is set. "nil", spelled so, is the empty reference.
 // The text is read a block at a time; the form stream is built whole in
 // memory: its length goes into the resource header in front of it. Byte layout: doc/binary_form.md.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
@@ -17,6 +24,7 @@
 #include "formconv/extended_number.h"
 #include "formconv/form_format.h"
 #include "formconv/form_text.h"
+#include "formconv/form_text_numbers.h"
 #include "formconv/form_text_tokenizer.h"
 #include "formconv/resource_file.h"
 #include "platform/exceptions.h"
@@ -26,33 +34,6 @@
 
 namespace navro {
 namespace {
-
-// Reads `text` as a signed 32-bit integer: decimal, or "$" and up to eight
-// hexadecimal digits taken as the two's-complement pattern.
-bool ParseInteger(std::string_view text, int32_t& value) {
-  if (text.front() == '$') {
-    std::string_view digits = text.substr(1);
-    if (digits.empty() || digits.size() > 8) return false;
-    uint32_t pattern = 0;
-    for (char c : digits) {
-      int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-      pattern = pattern << 4 | static_cast<uint32_t>(digit);
-    }
-    value = static_cast<int32_t>(pattern);
-    return true;
-  }
-  bool negative = text.front() == '-';
-  std::string_view digits = negative ? text.substr(1) : text;
-  if (digits.empty()) return false;
-  const int64_t limit = negative ? int64_t{1} << 31 : (int64_t{1} << 31) - 1;
-  int64_t magnitude = 0;
-  for (char c : digits) {
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > limit) return false;
-  }
-  value = static_cast<int32_t>(negative ? -magnitude : magnitude);
-  return true;
-}
 
 // Appends `piece` to `text` as far as a counted string has room.
 void AppendCapped(std::string& text, std::string_view piece) {
@@ -75,6 +56,14 @@ class FormTextReader {
   bool AtKeyword(std::string_view keyword) const {
     return token().kind == TokenKind::kSymbol && SameTextAscii(token().text, keyword);
   }
+  // The flags the keyword that begins an object sets, or -1 when the current
+  // token is none of the three.
+  int ObjectKeywordFlags() const {
+    if (AtKeyword("object")) return 0;
+    if (AtKeyword("inherited")) return kFlagInherited;
+    if (AtKeyword("inline")) return kFlagInline;
+    return -1;
+  }
   // The current token's text, which must be a symbol.
   std::string_view ExpectSymbol() const {
     if (token().kind != TokenKind::kSymbol) tokens_.Fail("Identifier expected");
@@ -94,17 +83,22 @@ class FormTextReader {
   void ReadObject(int depth);
   void ReadProperty(int depth);
   void ReadValue(int depth);
+  void ReadString();
+  void ReadNumber(const Token& number);
   void ReadSet();
+  void ReadCollection(int depth);
+  // "[" integer "]", from the "[" on; leaves the token after "]" current.
+  int64_t ReadIndex();
 
   void WriteByte(uint8_t byte) { out_.push_back(static_cast<char>(byte)); }
   void WriteCounted(std::string_view text) {
     WriteByte(static_cast<uint8_t>(text.size()));
     out_.append(text);
   }
-  void WriteLittleEndian(uint32_t value, int size) {
+  void WriteLittleEndian(uint64_t value, int size) {
     for (int i = 0; i < size; ++i) WriteByte(static_cast<uint8_t>(value >> (8 * i)));
   }
-  void WriteInteger(int32_t value);
+  void WriteInteger(int64_t value);
 
   FormTextTokenizer& tokens_;
   std::string& out_;
@@ -116,7 +110,8 @@ class FormTextReader {
 };
 
 void FormTextReader::ReadObject(int depth) {
-  if (!AtKeyword("object")) tokens_.Fail(Format("%s expected", {"OBJECT"}));
+  int flags = ObjectKeywordFlags();
+  if (flags < 0) tokens_.Fail(Format("%s expected", {"OBJECT"}));
   if (depth > kMaxNesting) tokens_.Fail("Nesting too deep");
   tokens_.Next();
   class_name_.assign(ExpectSymbol().substr(0, kMaxNameLength));
@@ -127,14 +122,33 @@ void FormTextReader::ReadObject(int depth) {
     class_name_.assign(ExpectSymbol().substr(0, kMaxNameLength));
     tokens_.Next();
   }
+  if (token().Is('[')) {
+    int64_t position = ReadIndex();
+    WriteByte(kFilerFlagMarker | kFlagChildPosition | static_cast<uint8_t>(flags));
+    WriteInteger(position);
+  } else if (flags != 0) {
+    WriteByte(kFilerFlagMarker | static_cast<uint8_t>(flags));
+  }
   WriteCounted(class_name_);
   WriteCounted(object_name_);
-  while (!AtKeyword("end") && !AtKeyword("object")) ReadProperty(depth);
+  while (!AtKeyword("end") && ObjectKeywordFlags() < 0) ReadProperty(depth);
   WriteByte(0);
   while (!AtKeyword("end")) ReadObject(depth + 1);
   WriteByte(0);
   // Nothing behind the root object's end is looked at.
   if (depth > 1) tokens_.Next();
+}
+
+int64_t FormTextReader::ReadIndex() {
+  const Token& number = tokens_.Next();
+  if (number.kind != TokenKind::kInteger) tokens_.Fail("Integer expected");
+  int64_t index;
+  if (!ParseInteger(number.text, index)) {
+    throw EConvertError(Format("'%s' is not a valid integer value", {number.text}));
+  }
+  if (!tokens_.Next().Is(']')) tokens_.Fail(Format("''%s'' expected", {"]"}));
+  tokens_.Next();
+  return index;
 }
 
 void FormTextReader::ReadProperty(int depth) {
@@ -149,38 +163,34 @@ void FormTextReader::ReadValue(int depth) {
   const Token& value = token();
   switch (value.kind) {
     case TokenKind::kSymbol:
-      // Only the whole joined name counts as True or False, spelled exactly.
+      // Only the whole joined name counts as True, False or nil, spelled
+      // exactly.
       ReadDottedName(name_);
       if (name_ == "False") {
         WriteByte(kTagFalse);
       } else if (name_ == "True") {
         WriteByte(kTagTrue);
+      } else if (name_ == "nil") {
+        WriteByte(kTagNil);
       } else {
         WriteByte(kTagIdent);
         WriteCounted(name_);
       }
       return;  // ReadDottedName stands on the next token already
     case TokenKind::kString:
-      WriteByte(kTagString);
-      WriteCounted(value.text);
-      break;
+      ReadString();
+      return;  // so does ReadString
     case TokenKind::kInteger: {
-      int32_t number;
+      int64_t number;
       if (!ParseInteger(value.text, number)) {
         throw EConvertError(Format("'%s' is not a valid integer value", {value.text}));
       }
       WriteInteger(number);
       break;
     }
-    case TokenKind::kFloat: {
-      uint8_t bytes[kExtendedSize];
-      if (!TextToExtended(value.text, bytes)) {
-        throw EConvertError(Format("'%s' is not a valid floating point value", {value.text}));
-      }
-      WriteByte(kTagExtended);
-      out_.append(reinterpret_cast<const char*>(bytes), kExtendedSize);
+    case TokenKind::kFloat:
+      ReadNumber(value);
       break;
-    }
     case TokenKind::kChar:
       if (value.Is('[')) {
         ReadSet();
@@ -190,6 +200,8 @@ void FormTextReader::ReadValue(int depth) {
         tokens_.Next();
         while (!token().Is(')')) ReadValue(depth + 1);
         WriteByte(kTagNull);
+      } else if (value.Is('<')) {
+        ReadCollection(depth);
       } else if (value.Is('{')) {
         WriteByte(kTagBinary);
         // The length comes before the bytes: reserve its place and fill it in.
@@ -208,6 +220,59 @@ void FormTextReader::ReadValue(int depth) {
   tokens_.Next();
 }
 
+// Strings joined by "+", on one line or over several: the pieces make one
+// value, whose content decides its tag.
+void FormTextReader::ReadString() {
+  const TextStringValue& value = tokens_.string_value();
+  while (tokens_.Next().Is('+')) {
+    if (tokens_.Next(/*join_string=*/true).kind != TokenKind::kString) {
+      tokens_.Fail("String expected");
+    }
+  }
+  value.WriteTo(out_);
+}
+
+void FormTextReader::ReadNumber(const Token& number) {
+  std::string_view text = number.text;
+  // A token cut to 255 characters has lost its type letter: it is read as
+  // the plain number its first 255 characters make.
+  char type = number.suffix != 0 && (text.back() | 0x20) == number.suffix ? number.suffix : 0;
+  if (type != 0) text.remove_suffix(1);
+  bool valid;
+  switch (type) {
+    case 's': {
+      float single;
+      valid = TextToSingle(text, single);
+      WriteByte(kTagSingle);
+      WriteLittleEndian(std::bit_cast<uint32_t>(single), 4);
+      break;
+    }
+    case 'c': {
+      int64_t currency;
+      valid = TextToCurrency(text, currency);
+      WriteByte(kTagCurrency);
+      WriteLittleEndian(static_cast<uint64_t>(currency), 8);
+      break;
+    }
+    case 'd': {
+      double date;
+      valid = TextToDouble(text, date);
+      WriteByte(kTagDate);
+      WriteLittleEndian(std::bit_cast<uint64_t>(date), 8);
+      break;
+    }
+    default: {
+      uint8_t bytes[kExtendedSize];
+      valid = TextToExtended(text, bytes);
+      WriteByte(kTagExtended);
+      out_.append(reinterpret_cast<const char*>(bytes), kExtendedSize);
+    }
+  }
+  if (!valid) {
+    throw EConvertError(Format("'%s' is not a valid floating point value", {number.text}));
+  }
+}
+
 void FormTextReader::ReadSet() {
   WriteByte(kTagSet);
   if (!tokens_.Next().Is(']')) {
@@ -221,17 +286,39 @@ void FormTextReader::ReadSet() {
   WriteCounted("");
 }
 
-// The narrowest of the three integer tags that holds the value.
-void FormTextReader::WriteInteger(int32_t value) {
+// A collection: "<", items, ">". The collection counts as one level of
+// nesting and each item as one more.
+void FormTextReader::ReadCollection(int depth) {
+  if (depth >= kMaxNesting) tokens_.Fail("Nesting too deep");
+  WriteByte(kTagCollection);
+  tokens_.Next();
+  while (!token().Is('>')) {
+    if (!AtKeyword("item")) tokens_.Fail(Format("%s expected", {"ITEM"}));
+    if (depth + 1 >= kMaxNesting) tokens_.Fail("Nesting too deep");
+    // An item's order index stands before the list of its properties.
+    if (tokens_.Next().Is('[')) WriteInteger(ReadIndex());
+    WriteByte(kTagList);
+    while (!AtKeyword("end")) ReadProperty(depth + 2);
+    WriteByte(kTagNull);
+    tokens_.Next();
+  }
+  WriteByte(kTagNull);
+}
+
+// The narrowest of the integer tags that holds the value.
+void FormTextReader::WriteInteger(int64_t value) {
   if (value >= -128 && value <= 127) {
     WriteByte(kTagInt8);
-    WriteLittleEndian(static_cast<uint32_t>(value), 1);
+    WriteLittleEndian(static_cast<uint64_t>(value), 1);
   } else if (value >= -32768 && value <= 32767) {
     WriteByte(kTagInt16);
-    WriteLittleEndian(static_cast<uint32_t>(value), 2);
-  } else {
+    WriteLittleEndian(static_cast<uint64_t>(value), 2);
+  } else if (value >= INT32_MIN && value <= INT32_MAX) {
     WriteByte(kTagInt32);
-    WriteLittleEndian(static_cast<uint32_t>(value), 4);
+    WriteLittleEndian(static_cast<uint64_t>(value), 4);
+  } else {
+    WriteByte(kTagInt64);
+    WriteLittleEndian(static_cast<uint64_t>(value), 8);
   }
 }
 

@@ -96,6 +96,12 @@ inline bool DecodeHexRun(const char* digits, char* out) {
 }
 #endif
 
+// The letters that give a number its type: single, currency, date.
+bool IsTypeLetter(char c) {
+  char lower = static_cast<char>(c | 0x20);
+  return lower == 's' || lower == 'c' || lower == 'd';
+}
+
 [[noreturn]] void FailAt(std::string_view message, int line) {
   throw EParserError(Format("%s on line %d", {message, static_cast<long long>(line)}));
 }
@@ -105,7 +111,6 @@ inline bool DecodeHexRun(const char* digits, char* out) {
 FormTextTokenizer::FormTextTokenizer(Stream& source, size_t block_size)
     : source_(source), block_(std::max<size_t>(block_size, 2), '\0') {
   next_ = end_ = block_.data();
-  decoded_.reserve(kMaxCountedLength);
   spill_.reserve(kMaxCountedLength);
 }
 
@@ -162,8 +167,28 @@ void FormTextTokenizer::Take(TokenKind kind) {
   token_start_ = nullptr;
 }
 
-const Token& FormTextTokenizer::Next() {
+void FormTextTokenizer::SkipByteOrderMark() {
+  static constexpr char kMark[] = "\xEF\xBB\xBF";
+  size_t matched = 0;
+  while (matched < 3 && More() && *next_ == kMark[matched]) {
+    ++next_;
+    ++matched;
+  }
+  partial_mark_ = matched != 0 && matched != 3;
+}
+
+const Token& FormTextTokenizer::Next(bool join_string) {
   spill_.clear();
+  token_.suffix = 0;
+  if (at_start_) {
+    at_start_ = false;
+    SkipByteOrderMark();
+    if (partial_mark_) {
+      token_.kind = TokenKind::kChar;
+      token_.text = "\xEF";
+      return token_;
+    }
+  }
   SkipBlanks();
   token_.line = line_;
   Begin();
@@ -178,6 +203,10 @@ const Token& FormTextTokenizer::Next() {
     Take(TokenKind::kSymbol);
   } else if (c == '\'' || c == '#') {
     token_start_ = nullptr;
+    if (!join_string) {
+      current_string_ ^= 1;
+      strings_[current_string_].Clear();
+    }
     ReadString();
   } else if (c == '$') {
     do ++next_;
@@ -191,7 +220,14 @@ const Token& FormTextTokenizer::Next() {
       kind = TokenKind::kFloat;
       while (More() && Has(*next_, kFloatPart)) ++next_;
     }
+    char suffix = 0;
+    if (More() && IsTypeLetter(*next_)) {
+      kind = TokenKind::kFloat;
+      suffix = static_cast<char>(*next_ | 0x20);
+      ++next_;
+    }
     Take(kind);
+    token_.suffix = suffix;
   } else {
     ++next_;
     Take(TokenKind::kChar);
@@ -200,10 +236,7 @@ const Token& FormTextTokenizer::Next() {
 }
 
 void FormTextTokenizer::ReadString() {
-  decoded_.clear();
-  auto put = [this](const char* bytes, size_t count) {
-    decoded_.append(bytes, std::min(count, kMaxCountedLength - decoded_.size()));
-  };
+  TextStringValue& string = strings_[current_string_];
   while (More()) {
     if (*next_ == '\'') {
       ++next_;
@@ -212,31 +245,30 @@ void FormTextTokenizer::ReadString() {
         for (;;) {
           const char* run = next_;
           while (next_ != end_ && *next_ != '\'' && *next_ != '\r' && *next_ != '\n') ++next_;
-          put(run, next_ - run);
+          string.AppendQuoted(run, static_cast<size_t>(next_ - run));
           if (next_ != end_ || !Refill()) break;
         }
         if (!More() || *next_ != '\'') Fail("Invalid string constant");
         ++next_;
         if (!More() || *next_ != '\'') break;
-        put(next_, 1);  // two apostrophes stand for one
+        string.AppendQuoted(next_, 1);  // two apostrophes stand for one
         ++next_;
       }
     } else if (*next_ == '#') {
       ++next_;
-      // Arithmetic modulo 256 keeps exactly the code the digits stand for.
-      uint8_t code = 0;
+      // Arithmetic modulo 65536 keeps exactly the code the digits stand for.
+      uint16_t code = 0;
       while (More() && Has(*next_, kDigit)) {
-        code = static_cast<uint8_t>(code * 10 + (*next_ - '0'));
+        code = static_cast<uint16_t>(code * 10 + (*next_ - '0'));
         ++next_;
       }
-      char byte = static_cast<char>(code);
-      put(&byte, 1);
+      string.AppendCode(code);
     } else {
       break;
     }
   }
   token_.kind = TokenKind::kString;
-  token_.text = decoded_;
+  token_.text = string.bytes();
 }
 
 void FormTextTokenizer::ReadBinary(std::string& out) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "formconv/form_text_string.h"
+
 namespace navro {
 
 class Stream;
@@ -18,16 +20,21 @@ enum class TokenKind : unsigned char {
   kSymbol,   // a letter or "_", then letters, digits and "_"
   kString,   // quoted pieces and #code pieces with nothing between them
   kInteger,  // "$" and hexadecimal digits, or "-" or a digit and digits
-  kFloat,    // an integer of the second kind directly followed by + - . E e digits
+  kFloat,    // an integer of the second kind directly followed by + - . E e digits,
+             // or such a number directly followed by one of s c d (either case)
   kChar,     // any other character, alone
 };
 
 struct Token {
   TokenKind kind = TokenKind::kEnd;
-  // The token's text, cut to 255 characters; for a string its decoded value,
-  // also cut to 255. Valid until the next call of Next() or ReadBinary().
+  // The token's text, cut to 255 characters; for a string the bytes of its
+  // value, whole (see FormTextTokenizer::string_value()). Valid until the
+  // next call of Next() or ReadBinary().
   std::string_view text;
   int line = 1;  // the line the token begins on, counted from 1
+  // For a number written with a type letter (15000c, -2.5s, 1E3d): that
+  // letter in lower case, which ends the token's text; else 0.
+  char suffix = 0;
 
   bool Is(char c) const { return kind == TokenKind::kChar && text[0] == c; }
 };
@@ -42,11 +49,19 @@ class FormTextTokenizer {
   // Next(). Reads throw what the stream throws.
   explicit FormTextTokenizer(Stream& source, size_t block_size = kDefaultBlockSize);
 
-  // Steps to the next token and returns it. Throws EParserError
-  // "Invalid string constant on line %d" for a quoted piece that a line break
-  // or the end of the text cuts short.
-  const Token& Next();
+  // Steps to the next token and returns it. A UTF-8 byte order mark at the
+  // start of the text is passed over. With `join_string`, a string token's
+  // pieces are appended to the value of the string before it (the text joins
+  // strings with "+"). Throws EParserError "Invalid string constant on line
+  // %d" for a quoted piece that a line break or the end of the text cuts
+  // short.
+  const Token& Next(bool join_string = false);
   const Token& token() const { return token_; }
+  // The value of the last string token, with the strings joined to it. It
+  // stays valid through the next token, even when that begins a new string,
+  // so that a reader can look for a "+" behind a string before it takes the
+  // string's value.
+  const TextStringValue& string_value() const { return strings_[current_string_]; }
 
   // Reads binary data from just behind the current token, an opening brace,
   // up to and including its closing brace, appending the bytes to `out`: pairs
@@ -71,6 +86,9 @@ class FormTextTokenizer {
   // part of a token read so far goes to spill_. False when no byte is left.
   bool Refill();
   void SkipBlanks();
+  // A text that begins with only part of a byte order mark is taken to begin
+  // with its first byte, which no form text begins with.
+  void SkipByteOrderMark();
   void ReadString();
   // Starts a token whose text is the characters it spans.
   void Begin() { token_start_ = next_; }
@@ -82,13 +100,17 @@ class FormTextTokenizer {
   const char* end_;
   bool text_ended_ = false;    // the stream's end or a 0 byte is in the block
   bool stream_ended_ = false;  // the last read fell short
+  bool at_start_ = true;       // the byte order mark is still to be looked for
+  bool partial_mark_ = false;  // the text began with part of a byte order mark
   int line_ = 1;
   // The start of the token being scanned, while its text is its characters.
   const char* token_start_ = nullptr;
   // The first characters of such a token that began in an earlier block.
   std::string spill_;
   Token token_;
-  std::string decoded_;  // the value of the current string token
+  // The values of the current string token and of the one before it.
+  TextStringValue strings_[2];
+  int current_string_ = 0;
 };
 
 }  // namespace navro

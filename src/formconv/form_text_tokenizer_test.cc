@@ -24,7 +24,7 @@ std::string Transcript(const std::string& text, size_t block_size) {
     for (;;) {
       const Token& token = tokens.Next();
       out += std::to_string(token.line) + " " + std::to_string(static_cast<int>(token.kind)) + " " +
-             std::string(token.text) + "\n";
+             std::string(token.text) + " " + std::string(1, token.suffix) + "\n";
       if (token.kind == TokenKind::kEnd) break;
       if (token.Is('{')) {
         std::string bytes;
@@ -57,6 +57,10 @@ TEST(FormTextTokenizerTest, BlockEndsChangeNothing) {
       "P = {00\r\n    0G}",
       "P = {0123456789ABCDEF0123456789ABCDEF0}",
       "P = {",
+      "\xEF\xBB\xBFobject TA end",
+      "\xEF\xBBobject TA end",
+      "P = 'ab' +\r\n    #1060'x'#65601 + '" + std::string(300, 'w') + "'",
+      "P = 15000c -2.5S 1E3d 12Cx 7e 1.2.3s",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.substr(0, 40));
@@ -65,6 +69,30 @@ TEST(FormTextTokenizerTest, BlockEndsChangeNothing) {
       EXPECT_EQ(Transcript(text, block_size), expected) << "blocks of " << block_size;
     }
   }
+}
+
+// What the reader builds on: typed numbers keep their letter, strings their
+// whole value, and a joined string appends to the one before it.
+TEST(FormTextTokenizerTest, TypedNumbersAndJoinedStrings) {
+  MemoryStream source("\xEF\xBB\xBF 15000c -2.5S 7e 'ab' + #1060 'next'");
+  FormTextTokenizer tokens(source, 3);
+  const Token& currency = tokens.Next();
+  EXPECT_EQ(currency.kind, TokenKind::kFloat);
+  EXPECT_EQ(currency.text, "15000c");
+  EXPECT_EQ(currency.suffix, 'c');
+  EXPECT_EQ(tokens.Next().suffix, 's');
+  const Token& plain = tokens.Next();
+  EXPECT_EQ(plain.kind, TokenKind::kFloat);
+  EXPECT_EQ(plain.suffix, 0);
+  EXPECT_EQ(tokens.Next().text, "ab");
+  const TextStringValue& joined = tokens.string_value();
+  EXPECT_TRUE(tokens.Next().Is('+'));
+  EXPECT_EQ(tokens.Next(/*join_string=*/true).kind, TokenKind::kString);
+  EXPECT_TRUE(joined.wide());
+  EXPECT_EQ(joined.bytes(), testing::Bytes({'a', 0, 'b', 0, 0x24, 0x04}));
+  // The next string has a value of its own; the joined one stays.
+  EXPECT_EQ(tokens.Next().text, "next");
+  EXPECT_EQ(joined.bytes().size(), 6u);
 }
 
 TEST(FormTextTokenizerTest, TokensSpanningBlocksKeepTheirFirst255Characters) {

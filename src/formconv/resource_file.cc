@@ -24,9 +24,38 @@ size_t ReadResourceHeader(std::string_view data) {
   return name_length + kResourceHeaderFixedSize;
 }
 
+namespace {
+
+// Where the root object's class name stands: behind the signature, and
+// behind the root's flag byte and child position when it has them.
+size_t RootClassOffset(std::string_view form_stream) {
+  size_t offset = kFormSignature.size();
+  if (offset >= form_stream.size()) return offset;
+  auto flags = static_cast<uint8_t>(form_stream[offset]);
+  if ((flags & 0xF0) != kFilerFlagMarker) return offset;
+  ++offset;
+  if ((flags & kFlagChildPosition) != 0 && offset < form_stream.size()) {
+    switch (static_cast<uint8_t>(form_stream[offset])) {
+      case kTagInt8:
+        return offset + 2;
+      case kTagInt16:
+        return offset + 3;
+      case kTagInt32:
+        return offset + 5;
+      case kTagInt64:
+        return offset + 9;
+      default:
+        return offset + 1;
+    }
+  }
+  return offset;
+}
+
+}  // namespace
+
 void WriteResource(Stream& target, std::string_view form_stream) {
   std::string_view class_name;
-  size_t class_offset = kFormSignature.size();
+  size_t class_offset = RootClassOffset(form_stream);
   if (form_stream.size() > class_offset) {
     size_t length = static_cast<uint8_t>(form_stream[class_offset]);
     class_name = form_stream.substr(class_offset + 1, std::min(length, kMaxNameLength));

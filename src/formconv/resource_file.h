@@ -21,7 +21,8 @@ size_t ReadResourceHeader(std::string_view data);
 
 // Writes the resource header for `form_stream` and then `form_stream` itself
 // to `target`. The resource is named after the root object's class (the
-// counted string behind the signature) with a to z in capitals.
+// counted string behind the signature, and behind the root's flag byte and
+// child position when it has them) with a to z in capitals.
 // Throws EWriteError "Stream write error" when a write falls short.
 void WriteResource(Stream& target, std::string_view form_stream);
 

@@ -67,6 +67,23 @@ TEST(ResourceFileTest, CapitalizesOnlyLettersAToZ) {
   EXPECT_EQ(target.Bytes().substr(3, 6), std::string("TZ_\xE4\x31") + '\0');
 }
 
+// A root with flags names the resource after its class all the same.
+TEST(ResourceFileTest, NamesTheResourceAfterTheClassBehindTheRootFlags) {
+  const std::string prefixes[] = {
+      Bytes({0xF1}),                              // inherited
+      Bytes({0xF2, 2, 4}),                        // child position, 8 bits
+      Bytes({0xF6, 3, 0x2C, 0x01}),               // inline, position, 16 bits
+      Bytes({0xF2, 4, 0, 0, 1, 0}),               // position, 32 bits
+      Bytes({0xF3, 19, 0, 0, 0, 0, 1, 0, 0, 0}),  // inherited, position, 64 bits
+  };
+  for (const std::string& prefix : prefixes) {
+    std::string stream = "TPF0" + prefix + Counted("TForm1") + Counted("F") + Bytes({0, 0});
+    MemoryStream target;
+    WriteResource(target, stream);
+    EXPECT_EQ(target.Bytes().substr(3, 7), std::string("TFORM1") + '\0') << prefix.size();
+  }
+}
+
 TEST(ResourceFileTest, NamesTheResourceAfterA63CharacterClass) {
   std::string cls = "T" + std::string(69, 'x');
   std::string resource = testing::TextToResource("object " + cls + " end");

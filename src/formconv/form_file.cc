@@ -1,0 +1,61 @@
+#include "formconv/form_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "formconv/form_file_kind.h"
+#include "formconv/form_format.h"
+#include "formconv/form_text.h"
+#include "platform/exceptions.h"
+#include "platform/memory_stream.h"
+
+namespace navro {
+namespace {
+
+// Reads the bytes already taken from `rest`, then `rest` on from where it
+// stands. For reading only.
+class PrefixedStream : public Stream {
+ public:
+  PrefixedStream(std::string prefix, std::unique_ptr<Stream> rest)
+      : prefix_(std::move(prefix)), rest_(std::move(rest)) {}
+
+  size_t Read(void* buffer, size_t count) override {
+    size_t taken = std::min(count, prefix_.size() - prefix_read_);
+    std::memcpy(buffer, prefix_.data() + prefix_read_, taken);
+    prefix_read_ += taken;
+    if (taken < count) taken += rest_->Read(static_cast<char*>(buffer) + taken, count - taken);
+    return taken;
+  }
+  void Write(const void*, size_t) override { throw EWriteError("Stream write error"); }
+  int64_t RemainingSize() const override {
+    int64_t rest = rest_->RemainingSize();
+    return rest < 0 ? -1 : rest + static_cast<int64_t>(prefix_.size() - prefix_read_);
+  }
+
+ private:
+  std::string prefix_;
+  size_t prefix_read_ = 0;
+  std::unique_ptr<Stream> rest_;
+};
+
+}  // namespace
+
+std::string FormFileResource(std::string content) {
+  if (!IsFormText(content)) return content;
+  MemoryStream text(std::move(content)), resource;
+  ObjectTextToResource(text, resource);
+  return resource.Bytes();
+}
+
+std::unique_ptr<Stream> FormFileResourceStream(std::unique_ptr<Stream> file) {
+  std::string first(1, '\0');
+  first.resize(file->Read(first.data(), 1));
+  if (!first.empty() && static_cast<uint8_t>(first[0]) == kResourceTypeByNumber) {
+    return std::make_unique<PrefixedStream>(std::move(first), std::move(file));
+  }
+  std::string content = first + file->ReadToEnd();
+  return std::make_unique<MemoryStream>(FormFileResource(std::move(content)));
+}
+
+}  // namespace navro

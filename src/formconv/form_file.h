@@ -1,0 +1,30 @@
+// Form files of either kind, binary (a resource holding a form stream) or
+// form text, read into the resource that holds their form stream.
+#ifndef FORMCONV_FORM_FILE_H_
+#define FORMCONV_FORM_FILE_H_
+
+#include <memory>
+#include <string>
+
+namespace navro {
+
+class Stream;
+
+// The 16-bit resource of a form file whose whole content is `content`: the
+// content itself when it is binary; when it is form text (IsFormText), the
+// resource ObjectTextToResource writes for that text, built in memory.
+// Throws what ObjectTextToResource throws; a binary content is not checked
+// here.
+std::string FormFileResource(std::string content);
+
+// A stream that reads the resource of the form file `file` reads from its
+// position on: a binary form file (its first byte 0xFF) is read on from
+// `file` itself as it goes, with nothing held in memory besides; any other
+// file is read whole and goes through FormFileResource. Throws what reading
+// `file` and FormFileResource throw; the stream it returns throws what
+// `file` throws.
+std::unique_ptr<Stream> FormFileResourceStream(std::unique_ptr<Stream> file);
+
+}  // namespace navro
+
+#endif  // FORMCONV_FORM_FILE_H_
