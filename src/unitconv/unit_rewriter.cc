@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "unitconv/block_edits.h"
 #include "unitconv/line_search.h"
+#include "unitconv/self_reference.h"
 
 namespace navro {
 
@@ -256,10 +257,15 @@ std::string SummaryText(const JobFields& job) {
 
 }  // namespace
 
+void RewriteFormUnit(LineList& lines, const JobFields& job) { UnitRewriter(lines, job).Run(); }
+
 void ConvertUnit(const JobFields& job) {
   LineList lines;
   lines.LoadFromFile(job.SourceUnit);
-  UnitRewriter(lines, job).Run();
+  RewriteFormUnit(lines, job);
+  // The component replaces its own field: its methods name it Self.
+  ReplaceSelfReferences(lines, job.ComponentClass,
+                        Copy(job.ComponentClass, 2, job.ComponentClass.size()));
   lines.SaveToFile(job.TargetUnit);
   lines.Clear();
   ShowMsg(SummaryText(job), kMbIconInformation);
