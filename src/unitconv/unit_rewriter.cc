@@ -24,6 +24,10 @@ constexpr unsigned kMustWhole = lfMustExist | lfWholeLine;
 
 const char kBanner[] = "Component unit created.";
 
+// The form file's names hold at most 63 characters, so the resource is named
+// after the first 63 characters of the component class.
+constexpr size_t kResourceNameLength = 63;
+
 // `text` as a Pascal string literal's contents: each apostrophe doubled.
 std::string QuotedForLiteral(std::string_view text) {
   std::string out;
@@ -131,7 +135,9 @@ class UnitRewriter {
       ctor_body_->Add("  ControlStyle := ControlStyle - [csSetCaption];");
       ctor_body_->Add("  Parent := TWinControl(AOwner);");
     }
-    ctor_body_->Add("  ReadComponentRes('" + job_.ComponentClass + "',self);");
+    std::string load = "  ReadComponentRes('";
+    load.append(job_.ComponentClass.substr(0, kResourceNameLength)).append("',self);");
+    ctor_body_->Add(load);
     const char kCreate[] = "FormCreate(Sender: TObject)";
     if (ed_.DeleteFoundLine(ed_.FindLine(kCreate, class_header_, ed_.section_end(), 0)) != -1) {
       MoveMethodBody(ed_, kCreate, *ctor_body_);
