@@ -6,15 +6,9 @@ namespace navro {
 
 namespace {
 
-bool IsLetter(char c) {
-  // Bytes above 127 belong to identifiers of UTF-8 sources; counting them as
-  // letters keeps such an identifier whole instead of cutting it apart.
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return IsIdentifierByte(c) && !IsDigit(c); }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-bool IsIdentifierChar(char c) { return IsLetter(c) || IsDigit(c); }
 
 bool IsTwoCharSymbol(char a, char b) {
   switch (a) {
@@ -86,9 +80,10 @@ bool PascalLexer::SkipToToken() {
   return false;
 }
 
-PascalToken PascalLexer::Next() {
-  PascalToken token;
-  if (!SkipToToken()) return token;
+void PascalLexer::Next(PascalToken* out) {
+  PascalToken& token = *out;
+  token = PascalToken();
+  if (!SkipToToken()) return;
   token.line = line_index_;
   token.column = pos_;
   size_t end = pos_;
@@ -99,7 +94,7 @@ PascalToken PascalLexer::Next() {
     token.kind = PascalToken::kIdentifier;
     token.escaped = c == '&';
     ++end;
-    while (end < size && IsIdentifierChar(line_[end])) ++end;
+    while (end < size && IsIdentifierByte(line_[end])) ++end;
   } else if (IsDigit(c)) {
     token.kind = PascalToken::kNumber;
     while (end < size && IsDigit(line_[end])) ++end;
@@ -144,7 +139,6 @@ PascalToken PascalLexer::Next() {
   }
   token.text = line_.substr(pos_, end - pos_);
   pos_ = end;
-  return token;
 }
 
 }  // namespace navro

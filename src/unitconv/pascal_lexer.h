@@ -11,6 +11,14 @@
 
 namespace navro {
 
+// A byte that may stand in an identifier after its first: letters, digits,
+// "_", and the bytes above 127 of identifiers in UTF-8 sources (counted in
+// so that such an identifier stays whole instead of being cut apart).
+inline bool IsIdentifierByte(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
 struct PascalToken {
   enum Kind {
     kEnd,         // no more tokens
@@ -43,8 +51,8 @@ class PascalLexer {
     if (line_index_ < lines_.Count()) line_ = lines_.Get(line_index_);
   }
 
-  // The next token; kind kEnd after the last line.
-  PascalToken Next();
+  // Reads the next token into `token`; kind kEnd after the last line.
+  void Next(PascalToken* token);
 
  private:
   // Moves past blanks, line ends and comments; false after the last line.
