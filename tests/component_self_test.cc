@@ -143,20 +143,21 @@ TEST(ComponentSelfTest, LongComponentNameLoadsItsResource) {
       << "the class keeps its whole name";
 }
 
-// A copy of corpus unit `id` in `dir`; returns its base name, or "" (after a
-// skip message) when the corpus is absent.
-std::string CopyCorpusUnit(const std::string& id, const ScopedTempDir& dir) {
+// Copies the files of corpus folder `id` into `dir`; false when the corpus
+// or that folder is absent.
+bool CopyCorpusUnit(const std::string& id, const ScopedTempDir& dir) {
   std::string corpus = testing::CorpusDir();
-  if (corpus.empty()) return "";
+  std::error_code ec;
+  if (corpus.empty() || !fs::is_directory(corpus + "/" + id, ec)) return false;
   for (const auto& file : fs::directory_iterator(corpus + "/" + id)) {
     fs::copy_file(file.path(), dir.File(file.path().filename().string()));
   }
-  return "PREVW";
+  return true;
 }
 
 TEST(ComponentSelfTest, Corpus010NamesItsNotebookSelf) {
   ScopedTempDir dir;
-  if (CopyCorpusUnit("010", dir).empty()) GTEST_SKIP() << "no corpus of form units";
+  if (!CopyCorpusUnit("010", dir)) GTEST_SKIP() << "no corpus unit 010";
   ASSERT_FALSE(CodeUses(ReadFile(dir.File("PREVW.pas")), "Notebook1").empty());
   auto r = RunNavroExe({"PREVW", "comp"}, dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -262,7 +263,7 @@ TEST_F(ComponentSelfCompileTest, WorkedExampleWithHandlersThatNameThePanel) {
 }
 
 TEST_F(ComponentSelfCompileTest, Corpus010) {
-  if (CopyCorpusUnit("010", dir_).empty()) GTEST_SKIP() << "no corpus of form units";
+  if (!CopyCorpusUnit("010", dir_)) GTEST_SKIP() << "no corpus unit 010";
   ConvertAndCompile("PREVW");
 }
 
