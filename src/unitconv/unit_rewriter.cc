@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "unitconv/block_edits.h"
 #include "unitconv/line_search.h"
+#include "unitconv/self_reference.h"
 
 namespace navro {
 
@@ -22,6 +23,10 @@ constexpr unsigned kWhole = lfWholeLine;
 constexpr unsigned kMustWhole = lfMustExist | lfWholeLine;
 
 const char kBanner[] = "Component unit created.";
+
+// The form file's names hold at most 63 characters, so the resource is named
+// after the first 63 characters of the component class.
+constexpr size_t kResourceNameLength = 63;
 
 // `text` as a Pascal string literal's contents: each apostrophe doubled.
 std::string QuotedForLiteral(std::string_view text) {
@@ -130,7 +135,9 @@ class UnitRewriter {
       ctor_body_->Add("  ControlStyle := ControlStyle - [csSetCaption];");
       ctor_body_->Add("  Parent := TWinControl(AOwner);");
     }
-    ctor_body_->Add("  ReadComponentRes('" + job_.ComponentClass + "',self);");
+    std::string load = "  ReadComponentRes('";
+    load.append(job_.ComponentClass.substr(0, kResourceNameLength)).append("',self);");
+    ctor_body_->Add(load);
     const char kCreate[] = "FormCreate(Sender: TObject)";
     if (ed_.DeleteFoundLine(ed_.FindLine(kCreate, class_header_, ed_.section_end(), 0)) != -1) {
       MoveMethodBody(ed_, kCreate, *ctor_body_);
@@ -256,10 +263,15 @@ std::string SummaryText(const JobFields& job) {
 
 }  // namespace
 
+void RewriteFormUnit(LineList& lines, const JobFields& job) { UnitRewriter(lines, job).Run(); }
+
 void ConvertUnit(const JobFields& job) {
   LineList lines;
   lines.LoadFromFile(job.SourceUnit);
-  UnitRewriter(lines, job).Run();
+  RewriteFormUnit(lines, job);
+  // The component replaces its own field: its methods name it Self.
+  ReplaceSelfReferences(lines, job.ComponentClass,
+                        Copy(job.ComponentClass, 2, job.ComponentClass.size()));
   lines.SaveToFile(job.TargetUnit);
   lines.Clear();
   ShowMsg(SummaryText(job), kMbIconInformation);

@@ -268,6 +268,10 @@ TEST_F(UnitRewriterTest, LongNamesAreNeverCut) {
   std::string expected = ReplacedAll(ExampleComponentUnit(), "TPanel1", long_class);
   // The field that the class would drop is named after the long component.
   expected = Replaced(expected, "(TPanel)\n", "(TPanel)\n    Panel1: TPanel;\n");
+  // Only the resource's name is cut, to the 63 characters a form file's
+  // names hold: the constructor must load the resource that was written.
+  expected = Replaced(expected, "ReadComponentRes('" + long_class,
+                      "ReadComponentRes('" + long_class.substr(0, 63));
   EXPECT_EQ(Convert(ExampleUnit()), ReplacedAll(expected, "Samples", job_.PaletteTab));
   EXPECT_EQ(summary_, Summary("\nPalette: " + job_.PaletteTab));
 }
