@@ -276,12 +276,17 @@ TEST(EndToEndTest, ConvertsTheCorpus) {
       bool unreadable = r.err.find("Exception EReadError in") != std::string::npos ||
                         r.err.find("Exception EInvalidImage in") != std::string::npos;
       bool no_end = r.err.find("Exception EListError in") != std::string::npos;
-      EXPECT_TRUE(unreadable || no_end) << r.err;
+      // Or the form file holds values that only the 32-bit versions write,
+      // and their text does not read back: the resource file stays, empty.
+      bool later_text =
+          !row.readable && r.err.find("Exception EParserError in") != std::string::npos;
+      EXPECT_TRUE(unreadable || no_end || later_text) << r.err;
       EXPECT_FALSE(unreadable && row.readable) << r.err;
       Strings left = {base + ".dfm", base + ".pas"};
-      if (no_end) left.push_back("comp.res");
+      if (no_end || later_text) left.push_back("comp.res");
       EXPECT_EQ(ListDir(dir.path()), Sorted(left));
-      ++outcomes[unreadable ? "unreadable form" : "method without end;"];
+      ++outcomes[unreadable ? "unreadable form"
+                            : (no_end ? "method without end;" : "later text unread")];
       continue;
     }
     ASSERT_EQ(r.exit_code, 0) << r.err;

@@ -206,34 +206,72 @@ TEST_F(CorpusTest, FormsWithKnownTagsConvertToTextAndBackUnchanged) {
   EXPECT_GT(checked, 0);
 }
 
+// A binary form file, not damaged, that holds what only the 32-bit versions
+// write.
+bool IsLaterBinaryForm(const CorpusForm& form) {
+  return form.Field("dfm_kind") == "binary" && form.Field("parses_with_tags_1_to_11") != "yes" &&
+         form.Field("notes").find("DAMAGED") == std::string::npos;
+}
+
 TEST_F(CorpusTest, OtherFormFilesFailWithTheDocumentedErrors) {
   for (const CorpusForm& form : forms_) {
-    const std::string& parses = form.Field("parses_with_tags_1_to_11");
-    if (parses == "yes") continue;
+    if (form.Field("parses_with_tags_1_to_11") == "yes" || IsLaterBinaryForm(form)) continue;
     SCOPED_TRACE("corpus form " + form.id);
-    const std::string& notes = form.Field("notes");
-    std::string expected_class = "EReadError", expected_message;
-    size_t tag_at = notes.find("strict parse stops: tag ");
-    if (form.Field("dfm_kind") == "text" || notes.find("DAMAGED") != std::string::npos) {
-      // No 0xFF and type 10 at the start: not a binary form file.
-      expected_class = "EInvalidImage";
-      expected_message = "Invalid stream format";
-    } else if (tag_at != std::string::npos) {
-      int tag = std::stoi(notes.substr(tag_at + 24));
-      expected_message = "Unsupported property value type " + std::to_string(tag);
-    }
+    // Text form files and damaged ones: no 0xFF and type 10 at the start, so
+    // not a binary form file.
+    EXPECT_EQ(testing::ErrorOf([&] { ResourceToText(testing::ReadFile(form.dfm_path)); }),
+              "EInvalidImage: Invalid stream format");
+  }
+}
+
+// The binary form files of the 32-bit versions convert to text, which the
+// conversion reports; a few of their lines are checked against the bytes.
+TEST_F(CorpusTest, LaterBinaryFormsConvertToText) {
+  const std::map<std::string, std::vector<std::string>> known_lines = {
+      // Collection items, their properties and the closing ">".
+      {"071",
+       {"\r\n    Columns = <\r\n      item\r\n        FieldName = 'GROEP'\r\n      end\r\n",
+        "\r\n        FieldName = 'WERKVORM'\r\n      end>\r\n"}},
+      // Wide strings: four Cyrillic letters, and empty list items.
+      {"072", {"\r\n    object N5: TMenuItem\r\n      Caption = #1060#1072#1081#1083\r\n"}},
+      {"073", {"\r\n    Items.Strings = (\r\n      ''\r\n      'Is'\r\n"}},
+      {"074", {"\r\n    Filter = <>\r\n"}},
+      // Inherited objects, and one at position 4.
+      {"076",
+       {"inherited AdjustFormatForm: TAdjustFormatForm\r\n",
+        "\r\n  inherited GrpFormat: TGroupBox\r\n", "\r\n    object Label1: TLabel [4]\r\n",
+        "\r\n    inherited cbResolution: TComboBox\r\n      Enabled = False\r\n    end\r\n"}},
+  };
+  int checked = 0;
+  for (const CorpusForm& form : forms_) {
+    if (!IsLaterBinaryForm(form)) continue;
+    SCOPED_TRACE("corpus form " + form.id);
+    std::string dfm = testing::ReadFile(form.dfm_path);
+    MemoryStream source(dfm), target;
+    FormStreamFacts facts;
     try {
-      ResourceToText(testing::ReadFile(form.dfm_path));
-      ADD_FAILURE() << "converted";
+      ObjectResourceToText(source, target, &facts);
     } catch (const Exception& e) {
-      EXPECT_EQ(e.ClassName(), expected_class) << e.what();
-      // Prefix bytes the format does not know leave the reader lost in the
-      // bytes; only the class of the error is certain then.
-      if (!expected_message.empty()) {
-        EXPECT_EQ(e.what(), expected_message);
+      ADD_FAILURE() << e.ClassName() << ": " << e.what();
+      continue;
+    }
+    EXPECT_TRUE(facts.later_format);
+    std::string text = target.Bytes();
+    auto lines = known_lines.find(form.id);
+    if (lines != known_lines.end()) {
+      for (const std::string& line : lines->second) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
       }
     }
+    if (form.id == "069") {
+      // A long string of 453 bytes, tag 12 at offset 40894, on one line.
+      ASSERT_EQ(dfm.at(40894), '\x0C');
+      EXPECT_NE(text.find("\r\n    Filter = '" + dfm.substr(40894 + 5, 453) + "'\r\n"),
+                std::string::npos);
+    }
+    ++checked;
   }
+  EXPECT_EQ(checked, 9);
 }
 
 // The whole stage on every form that converts: the first component becomes

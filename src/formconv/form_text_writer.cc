@@ -8,7 +8,11 @@
 // A list puts each item, and binary data of 32 bytes or more each group of 32
 // bytes, on a continuation line two blanks deeper than the line holding the
 // opening bracket; the closing bracket follows the last item directly.
-// Strings and sets are never split, however long the line gets.
+// Strings and sets are never split, however long the line gets. The headers,
+// collections and values that only the later versions write are laid out in
+// form_text_writer_later.cc.
+#include "formconv/form_text_writer.h"
+
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -31,8 +35,6 @@
 namespace navro {
 namespace {
 
-// Output goes to the target in blocks of about this size.
-constexpr size_t kFlushSize = 64 * 1024;
 // Binary data of this many bytes or more goes on continuation lines, this
 // many bytes to a line.
 constexpr size_t kBytesPerHexLine = 32;
@@ -66,78 +68,44 @@ inline void EncodeHex16(const char* bytes, char* digits) {
 }
 #endif
 
-class FormTextWriter {
- public:
-  FormTextWriter(std::string_view form_stream, Stream& target) : in_(form_stream), target_(target) {
-    out_.reserve(kFlushSize + 4096);
-  }
+}  // namespace
 
-  void Run() {
-    in_.ReadSignature();
-    WriteObject(0, 1);
-    Flush();
-  }
-
- private:
-  void WriteObject(size_t level, int depth);
-  void WriteValue(uint8_t tag, size_t indent, int depth);
-  void WriteString(std::string_view text);
-  void WriteHex(std::string_view bytes);
-  void WriteBinary(size_t indent);
-  void WriteSet();
-  template <typename Int>
-  void WriteInteger(Int value) {
-    char digits[16];
-    auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out_.append(digits, result.ptr);
-  }
-
-  void Indent(size_t blanks) { out_.append(blanks, ' '); }
-  void EndLine() {
-    out_.append("\r\n");
-    FlushIfFull();
-  }
-  void FlushIfFull() {
-    if (out_.size() >= kFlushSize) Flush();
-  }
-  void Flush() {
-    target_.Write(out_.data(), out_.size());
-    out_.clear();
-  }
-
-  FormStreamReader in_;
-  Stream& target_;
-  std::string out_;
-};
+void FormTextWriter::Run() {
+  in_.ReadSignature();
+  WriteObject(0, 1);
+  Flush();
+}
 
 void FormTextWriter::WriteObject(size_t level, int depth) {
   if (depth > kMaxNesting) throw EReadError("Invalid stream format");
-  std::string_view class_name = in_.ReadCountedString().substr(0, kMaxNameLength);
-  std::string_view object_name = in_.ReadCountedString().substr(0, kMaxNameLength);
   size_t indent = 2 * level;
   Indent(indent);
-  out_.append("object ");
-  if (!object_name.empty()) {
-    out_.append(object_name);
-    out_.append(": ");
+  // A class name cannot be 240 characters long: a first byte with the four
+  // high bits set is the flag byte of the later versions.
+  if ((in_.PeekByte() & kFilerFlagMarker) == kFilerFlagMarker) {
+    WriteFlaggedHeader();
+  } else {
+    out_.append("object ");
+    WriteObjectNames();
   }
-  out_.append(class_name);
   EndLine();
-  // A record that follows is told from the end byte by its first byte, the
-  // length of its (never empty) name.
-  while (uint8_t length = in_.ReadByte()) {
-    std::string_view property_name = in_.ReadBytes(length);
-    Indent(indent + 2);
-    out_.append(property_name);
-    out_.append(" = ");
-    WriteValue(in_.ReadByte(), indent + 2, depth);
-    EndLine();
-  }
+  WriteProperties(indent + 2, depth);
   while (in_.PeekByte() != 0) WriteObject(level + 1, depth + 1);
   in_.ReadByte();
   Indent(indent);
   out_.append("end");
   EndLine();
+}
+
+// "Name: TClass", or the class alone for an unnamed object.
+void FormTextWriter::WriteObjectNames() {
+  std::string_view class_name = in_.ReadCountedString().substr(0, kMaxNameLength);
+  std::string_view object_name = in_.ReadCountedString().substr(0, kMaxNameLength);
+  if (!object_name.empty()) {
+    out_.append(object_name);
+    out_.append(": ");
+  }
+  out_.append(class_name);
 }
 
 void FormTextWriter::WriteValue(uint8_t tag, size_t indent, int depth) {
@@ -185,7 +153,12 @@ void FormTextWriter::WriteValue(uint8_t tag, size_t indent, int depth) {
     case kTagSet:
       WriteSet();
       break;
-    default:  // a tag 0 out of place, or no tag of the format
+    default:
+      if (tag >= kTagLongString && tag <= kMaxLaterValueTag) {
+        WriteLaterValue(tag, indent, depth);
+        break;
+      }
+      // a tag 0 out of place, or no tag of the format
       throw EReadError(Format("Unsupported property value type %d", {static_cast<long long>(tag)}));
   }
 }
@@ -257,14 +230,14 @@ void FormTextWriter::WriteSet() {
   out_.push_back(']');
 }
 
-}  // namespace
-
-void ObjectResourceToText(Stream& source, Stream& target) {
+void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts) {
   std::string data = source.ReadToEnd();
   size_t offset = ReadResourceHeader(data);
   std::string_view form_stream;
   if (offset < data.size()) form_stream = std::string_view(data).substr(offset);
-  FormTextWriter(form_stream, target).Run();
+  FormTextWriter writer(form_stream, target);
+  writer.Run();
+  if (facts != nullptr) facts->later_format = writer.saw_later_content();
 }
 
 }  // namespace navro
