@@ -59,14 +59,17 @@ class FormConversion {
  public:
   explicit FormConversion(const JobFields& job) : job_(job) {}
 
-  // The form file, as form text, into the scratch file.
-  void FormToText() {
+  // The form file, as form text, into the scratch file; returns what the
+  // conversion learnt of the form stream.
+  FormStreamFacts FormToText() {
     target_.reset();
     source_ = std::make_unique<FileStream>(ChangeFileExt(job_.SourceUnit, ".dfm"),
                                            FileStream::kOpenRead);
     ReleaseSlots release(*this);
     target_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kCreate);
-    ObjectResourceToText(*source_, *target_);
+    FormStreamFacts facts;
+    ObjectResourceToText(*source_, *target_, &facts);
+    return facts;
   }
 
   // The scratch file's form text into the component's resource file.
@@ -177,7 +180,7 @@ void ExtractComponent(LineList& lines, JobFields& job) {
 void ConvertForm(JobFields& job) {
   ScratchFileGuard scratch(job.TargetUnit);
   FormConversion conversion(job);
-  conversion.FormToText();
+  job.LaterFormat = conversion.FormToText().later_format;
   {
     // The edited lines are in the scratch file now; their memory goes before
     // the text is read back.
