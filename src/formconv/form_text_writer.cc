@@ -11,8 +11,6 @@
 // Strings and sets are never split, however long the line gets. The headers,
 // collections and values that only the later versions write are laid out in
 // form_text_writer_later.cc.
-#include "formconv/form_text_writer.h"
-
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -23,6 +21,7 @@
 #include "formconv/form_format.h"
 #include "formconv/form_stream_reader.h"
 #include "formconv/form_text.h"
+#include "formconv/form_text_writer_later.h"
 #include "formconv/resource_file.h"
 #include "platform/exceptions.h"
 #include "platform/format.h"
@@ -35,6 +34,8 @@
 namespace navro {
 namespace {
 
+// Output goes to the target in blocks of about this size.
+constexpr size_t kFlushSize = 64 * 1024;
 // Binary data of this many bytes or more goes on continuation lines, this
 // many bytes to a line.
 constexpr size_t kBytesPerHexLine = 32;
@@ -68,13 +69,62 @@ inline void EncodeHex16(const char* bytes, char* digits) {
 }
 #endif
 
-}  // namespace
+class FormTextWriter final : private FormTextHost {
+ public:
+  FormTextWriter(std::string_view form_stream, Stream& target)
+      : in_(form_stream), target_(target), later_(in_, out_, *this) {
+    out_.reserve(kFlushSize + 4096);
+  }
 
-void FormTextWriter::Run() {
-  in_.ReadSignature();
-  WriteObject(0, 1);
-  Flush();
-}
+  void Run() {
+    in_.ReadSignature();
+    WriteObject(0, 1);
+    Flush();
+  }
+
+  // Whether the stream held a value or an object flag byte of the later
+  // versions; known once Run has returned.
+  bool saw_later_content() const { return later_.used(); }
+
+ private:
+  void WriteObject(size_t level, int depth);
+  void WriteObjectNames() override { WriteNames(); }
+  void WriteProperties(size_t indent, int depth) override { WritePropertyLines(indent, depth); }
+  // Inlined where they are called: an object's header and properties are the
+  // hot path of the conversion, and the overrides that the later records
+  // call keep their own copies.
+  [[gnu::always_inline]] inline void WriteNames();
+  [[gnu::always_inline]] inline void WritePropertyLines(size_t indent, int depth);
+  void WriteValue(uint8_t tag, size_t indent, int depth);
+  void WriteString(std::string_view text) override;
+  void WriteHex(std::string_view bytes);
+  void WriteBinary(size_t indent);
+  void WriteSet();
+  template <typename Int>
+  void WriteInteger(Int value) {
+    char digits[16];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out_.append(digits, result.ptr);
+  }
+
+  void Indent(size_t blanks) { out_.append(blanks, ' '); }
+  void EndLine() override {
+    out_.append("\r\n");
+    FlushIfFull();
+  }
+  void FlushIfFull() {
+    if (out_.size() >= kFlushSize) Flush();
+  }
+  void Flush() {
+    target_.Write(out_.data(), out_.size());
+    out_.clear();
+  }
+
+  FormStreamReader in_;
+  Stream& target_;
+  std::string out_;
+  LaterFormTextWriter later_;
+};
 
 void FormTextWriter::WriteObject(size_t level, int depth) {
   if (depth > kMaxNesting) throw EReadError("Invalid stream format");
@@ -83,13 +133,13 @@ void FormTextWriter::WriteObject(size_t level, int depth) {
   // A class name cannot be 240 characters long: a first byte with the four
   // high bits set is the flag byte of the later versions.
   if ((in_.PeekByte() & kFilerFlagMarker) == kFilerFlagMarker) {
-    WriteFlaggedHeader();
+    later_.WriteFlaggedHeader();
   } else {
     out_.append("object ");
-    WriteObjectNames();
+    WriteNames();
   }
   EndLine();
-  WriteProperties(indent + 2, depth);
+  WritePropertyLines(indent + 2, depth);
   while (in_.PeekByte() != 0) WriteObject(level + 1, depth + 1);
   in_.ReadByte();
   Indent(indent);
@@ -97,8 +147,7 @@ void FormTextWriter::WriteObject(size_t level, int depth) {
   EndLine();
 }
 
-// "Name: TClass", or the class alone for an unnamed object.
-void FormTextWriter::WriteObjectNames() {
+void FormTextWriter::WriteNames() {
   std::string_view class_name = in_.ReadCountedString().substr(0, kMaxNameLength);
   std::string_view object_name = in_.ReadCountedString().substr(0, kMaxNameLength);
   if (!object_name.empty()) {
@@ -106,6 +155,19 @@ void FormTextWriter::WriteObjectNames() {
     out_.append(": ");
   }
   out_.append(class_name);
+}
+
+// A record that follows is told from the end byte by its first byte, the
+// length of its (never empty) name.
+void FormTextWriter::WritePropertyLines(size_t indent, int depth) {
+  while (uint8_t length = in_.ReadByte()) {
+    std::string_view property_name = in_.ReadBytes(length);
+    Indent(indent);
+    out_.append(property_name);
+    out_.append(" = ");
+    WriteValue(in_.ReadByte(), indent, depth);
+    EndLine();
+  }
 }
 
 void FormTextWriter::WriteValue(uint8_t tag, size_t indent, int depth) {
@@ -155,7 +217,7 @@ void FormTextWriter::WriteValue(uint8_t tag, size_t indent, int depth) {
       break;
     default:
       if (tag >= kTagLongString && tag <= kMaxLaterValueTag) {
-        WriteLaterValue(tag, indent, depth);
+        later_.WriteValue(tag, indent, depth);
         break;
       }
       // a tag 0 out of place, or no tag of the format
@@ -229,6 +291,8 @@ void FormTextWriter::WriteSet() {
   }
   out_.push_back(']');
 }
+
+}  // namespace
 
 void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts) {
   std::string data = source.ReadToEnd();

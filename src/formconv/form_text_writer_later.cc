@@ -23,6 +23,9 @@
 // unit as #code; nil; Int64 in decimal; doubles as the 80-bit numbers;
 // singles and dates likewise with the suffix s or d; currencies as their
 // stored integer (the value times 10000) with the suffix c.
+#include "formconv/form_text_writer_later.h"
+
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,7 +33,6 @@
 #include "formconv/extended_number.h"
 #include "formconv/form_format.h"
 #include "formconv/form_stream_reader.h"
-#include "formconv/form_text_writer.h"
 #include "platform/exceptions.h"
 
 namespace navro {
@@ -133,8 +135,8 @@ std::u16string WideUnits(std::string_view bytes) {
 
 }  // namespace
 
-void FormTextWriter::WriteFlaggedHeader() {
-  saw_later_content_ = true;
+void LaterFormTextWriter::WriteFlaggedHeader() {
+  used_ = true;
   uint8_t flags = in_.ReadByte();
   bool has_position = (flags & kFlagChildPosition) != 0;
   int64_t position = 0;
@@ -147,7 +149,7 @@ void FormTextWriter::WriteFlaggedHeader() {
   } else {
     out_.append("object ");
   }
-  WriteObjectNames();
+  host_.WriteObjectNames();
   if (has_position) {
     out_.append(" [");
     WriteInteger(position);
@@ -155,12 +157,12 @@ void FormTextWriter::WriteFlaggedHeader() {
   }
 }
 
-void FormTextWriter::WriteLaterValue(uint8_t tag, size_t indent, int depth) {
-  saw_later_content_ = true;
+void LaterFormTextWriter::WriteValue(uint8_t tag, size_t indent, int depth) {
+  used_ = true;
   uint8_t number[kExtendedSize];
   switch (tag) {
     case kTagLongString:
-      WriteString(in_.ReadLongBytes());
+      host_.WriteString(in_.ReadLongBytes());
       break;
     case kTagNil:
       out_.append("nil");
@@ -200,13 +202,13 @@ void FormTextWriter::WriteLaterValue(uint8_t tag, size_t indent, int depth) {
   }
 }
 
-void FormTextWriter::WriteCollection(size_t indent, int depth) {
+void LaterFormTextWriter::WriteCollection(size_t indent, int depth) {
   if (depth >= kMaxNesting) ThrowInvalidFormat();
   out_.push_back('<');
   while (uint8_t tag = in_.ReadByte()) {
     if (depth + 1 >= kMaxNesting) ThrowInvalidFormat();
-    EndLine();
-    Indent(indent + 2);
+    host_.EndLine();
+    out_.append(indent + 2, ' ');
     out_.append("item");
     // An item begins with the list tag, or with its order integer and then
     // the list tag.
@@ -216,9 +218,9 @@ void FormTextWriter::WriteCollection(size_t indent, int depth) {
       out_.push_back(']');
       if (in_.ReadByte() != kTagList) ThrowInvalidFormat();
     }
-    EndLine();
-    WriteProperties(indent + 4, depth + 2);
-    Indent(indent + 2);
+    host_.EndLine();
+    host_.WriteProperties(indent + 4, depth + 2);
+    out_.append(indent + 2, ' ');
     out_.append("end");
   }
   out_.push_back('>');
@@ -227,7 +229,7 @@ void FormTextWriter::WriteCollection(size_t indent, int depth) {
 // Runs of the characters 32 to 127 but the apostrophe go between
 // apostrophes; every other UTF-16 unit, each half of a surrogate pair on its
 // own, is written as #code.
-void FormTextWriter::WriteWideString(std::u16string_view units) {
+void LaterFormTextWriter::WriteWideString(std::u16string_view units) {
   if (units.empty()) {
     out_.append("''");
     return;
@@ -243,14 +245,20 @@ void FormTextWriter::WriteWideString(std::u16string_view units) {
       out_.push_back('\'');
     } else {
       out_.push_back('#');
-      WriteInteger(int{units[i]});
+      WriteInteger(units[i]);
       ++i;
     }
   }
 }
 
-void FormTextWriter::WriteNumber(const uint8_t (&extended)[10]) {
+void LaterFormTextWriter::WriteNumber(const uint8_t (&extended)[10]) {
   out_.append(ExtendedToText(extended));
+}
+
+void LaterFormTextWriter::WriteInteger(int64_t value) {
+  char digits[24];  // the longest is INT64_MIN's 20 characters
+  auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out_.append(digits, result.ptr);
 }
 
 }  // namespace navro
