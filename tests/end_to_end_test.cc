@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formconv/form_file_kind.h"
 #include "formconv/form_text.h"
 #include "platform/memory_stream.h"
 #include "testing/test_util.h"
@@ -373,21 +374,54 @@ class LaterFormEndToEndTest : public ::testing::Test {
   std::map<std::string, CorpusPair> pairs_;
 };
 
-// The text form files of the corpus convert like binary ones: the first
-// component becomes the root of the resource, which bears its name.
-TEST_F(LaterFormEndToEndTest, TextFormFilesConvert) {
-  for (const char* id : {"062", "063", "064", "065", "066", "067"}) {
+// How many objects a form text holds: lines that begin with one of the three
+// keywords after their indentation.
+int ObjectCount(const std::string& text) {
+  int count = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::string_view word = line;
+    word.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    if (word.starts_with("object ") || word.starts_with("inherited ") ||
+        word.starts_with("inline ")) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// The form files of the later versions, text (062-067) and binary
+// (068-075), convert: the first component becomes the root of the resource,
+// which bears its name and holds the component's children. Two units of one
+// project indent their "Private" by three blanks, not the layout's two: they
+// stop at the unit, with the resource deleted.
+TEST_F(LaterFormEndToEndTest, LaterFormFilesConvert) {
+  Strings layout_stops;
+  for (int n = 62; n <= 75; ++n) {
+    std::string id = "0" + std::to_string(n);
     SCOPED_TRACE(id);
     ScopedTempDir dir;
     auto r = Convert(id, dir);
+    if (r.exit_code == 2 && r.err.find("\nLine \"  PRIVATE\" not found in") != std::string::npos) {
+      layout_stops.push_back(id);
+      EXPECT_EQ(ListDir(dir.path()), Sorted({base_ + ".dfm", base_ + ".pas"}));
+      continue;
+    }
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string& first = manifest_[id].first_component;
     std::string name = first.substr(0, first.find(": "));
     std::string res = ReadFile(dir.File("comp.res"));
+    std::string text = ResourceText(res);
     EXPECT_EQ(RootLine(res), "object " + name + ": T" + name);
+    // Every object of the form but the form itself is in the resource: the
+    // first component and, as its children, those that followed it.
+    const std::string form_file = ReadFile(pairs_.at(id).dfm.string());
+    const std::string form_text = IsFormText(form_file) ? form_file : ResourceText(form_file);
+    EXPECT_EQ(ObjectCount(text), ObjectCount(form_text) - 1);
     EXPECT_EQ(ListDir(dir.path()),
               Sorted({base_ + ".dfm", base_ + ".pas", "comp.pas", "comp.res"}));
   }
+  EXPECT_EQ(layout_stops, (Strings{"065", "075"}));
 }
 
 // 061's first component has no name: as for a binary form, its header loses

@@ -386,7 +386,7 @@ TEST_F(FaultTest, FormFileTruncatedAtEveryByte) {
 
 TEST_F(FaultTest, ValueTagsOutsideTheFormat) {
   std::vector<int> tags = {0};
-  for (int tag = 12; tag <= 255; ++tag) tags.push_back(tag);
+  for (int tag = 22; tag <= 255; ++tag) tags.push_back(tag);
   for (int tag : tags) {
     SCOPED_TRACE(tag);
     WriteForm(ExampleForm([tag](FormBuilder& b) { b.Property("Tag").Byte(static_cast<uint8_t>(tag)); }));
@@ -396,8 +396,8 @@ TEST_F(FaultTest, ValueTagsOutsideTheFormat) {
     if (HasFailure()) break;
   }
   // Inside a list a tag 0 ends the list; any other tag is refused there too.
-  WriteForm(ExampleForm([](FormBuilder& b) { b.Property("Items").BeginList().Int(1).Byte(12); }));
-  ExpectFailure(Run(), "EReadError", "Unsupported property value type 12");
+  WriteForm(ExampleForm([](FormBuilder& b) { b.Property("Items").BeginList().Int(1).Byte(22); }));
+  ExpectFailure(Run(), "EReadError", "Unsupported property value type 22");
 }
 
 // The lengths in the resource header are not trusted: only the stream's own

@@ -136,17 +136,20 @@ class FormConversion {
  public:
   explicit FormConversion(const JobFields& job) : job_(job) {}
 
-  // The form file, as form text, into the scratch file. A form file that is
-  // form text itself is first read into a form stream, so that the text the
-  // edit works on is always the writer's.
-  void FormToText() {
+  // The form file, as form text, into the scratch file; returns what the
+  // conversion learnt of the form stream. A form file that is form text
+  // itself is first read into a form stream, so that the text the edit works
+  // on is always the writer's.
+  FormStreamFacts FormToText() {
     target_.reset();
-    source_ = std::make_unique<FileStream>(ChangeFileExt(job_.SourceUnit, ".dfm"),
-                                           FileStream::kOpenRead);
+    source_ =
+        std::make_unique<FileStream>(ChangeFileExt(job_.SourceUnit, ".dfm"), FileStream::kOpenRead);
     ReleaseSlots release(*this);
     target_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kCreate);
     source_ = FormFileResourceStream(std::move(source_));
-    ObjectResourceToText(*source_, *target_);
+    FormStreamFacts facts;
+    ObjectResourceToText(*source_, *target_, &facts);
+    return facts;
   }
 
   // The scratch file's form text into the component's resource file.
@@ -154,8 +157,8 @@ class FormConversion {
     target_.reset();
     source_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenRead);
     ReleaseSlots release(*this);
-    target_ = std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"),
-                                           FileStream::kCreate);
+    target_ =
+        std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"), FileStream::kCreate);
     ObjectTextToResource(*source_, *target_);
   }
 
@@ -260,7 +263,7 @@ void ExtractComponent(LineList& lines, JobFields& job) {
 void ConvertForm(JobFields& job) {
   ScratchFileGuard scratch(job.TargetUnit);
   FormConversion conversion(job);
-  conversion.FormToText();
+  job.LaterFormat = conversion.FormToText().later_format;
   {
     // The edited lines are in the scratch file now; their memory goes before
     // the text is read back.

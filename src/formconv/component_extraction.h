@@ -15,7 +15,7 @@ class LineList;
 
 // Reads job.SourceUnit's ".dfm", writes job.TargetUnit's ".res" (using the file
 // job.TargetUnit as scratch space, deleted on every way out) and fills
-// FormClass, ComponentClass, AncestorClass and IsControl. Reports and aborts
+// FormClass, ComponentClass, AncestorClass, IsControl and LaterFormat. Reports and aborts
 // when the form holds no component; lets every other failure pass.
 void ConvertForm(JobFields& job);
 

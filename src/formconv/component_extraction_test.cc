@@ -7,6 +7,7 @@
 
 #include "common/line_list.h"
 #include "formconv/form_text.h"
+#include "formconv/form_text_test_util.h"
 #include "formconv/test_form_builder.h"
 #include "platform/exceptions.h"
 #include "platform/memory_stream.h"
@@ -447,6 +448,38 @@ TEST_F(ConvertFormTest, DamagedFormFileStillRemovesTheScratchFile) {
   EXPECT_THROW(ConvertForm(job_), EReadError);
   EXPECT_FALSE(Exists("comp.pas"));
   EXPECT_FALSE(Exists("comp.res"));
+}
+
+TEST_F(ConvertFormTest, TellsWhetherTheFormFileHoldsLaterContent) {
+  // The form's own header and values do not reach the resource, yet they
+  // tell what wrote the form file.
+  struct Row {
+    const char* name;
+    uint8_t flag_byte;  // 0 for none
+    uint8_t value_tag;  // of the form's Hint, a value without payload
+    bool later;
+  } rows[] = {
+      {"Delphi 1 values only", 0, FormBuilder::kTrue, false},
+      {"nil among the form's values", 0, 13, true},
+      {"flag byte before the form's class", 0xF0, FormBuilder::kTrue, true},
+  };
+  FormBuilder component;
+  component.Object("TPanel1", "Panel1").EndProperties().EndObject();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FormBuilder form;
+    if (row.flag_byte != 0) form.Byte(row.flag_byte);
+    form.Object("TForm1", "Form1").Property("Hint").Byte(row.value_tag).EndProperties();
+    form.Object("TPanel", "Panel1").EndProperties().EndObject().EndObject();
+    // Resource, not ResourceOf: the flag byte stands where ResourceOf looks for the class.
+    testing::WriteFile(dir_.File("unit1.dfm"), testing::Resource(form.Stream()));
+    job_.LaterFormat = !row.later;
+
+    ConvertForm(job_);
+
+    EXPECT_EQ(job_.LaterFormat, row.later);
+    EXPECT_EQ(testing::ReadFile(dir_.File("comp.res")), testing::ResourceOf(component.Stream()));
+  }
 }
 
 }  // namespace

@@ -335,19 +335,25 @@ TEST_F(CorpusTest, FormsWithKnownTagsConvertToTextAndBackUnchanged) {
   EXPECT_GT(checked, 0);
 }
 
+// A binary form file, not damaged, that holds what only the 32-bit versions
+// write.
+bool IsLaterBinaryForm(const CorpusForm& form) {
+  return form.Field("dfm_kind") == "binary" && form.Field("parses_with_tags_1_to_11") != "yes" &&
+         form.Field("notes").find("DAMAGED") == std::string::npos;
+}
+
 // The binary forms of the 32-bit versions: their text reads back as the
 // same stream, but for what the text cannot tell (see ExpectedRoundTrip).
-// Of the corpus, only the nine empty wide strings of 073 change: each comes
-// back as an empty plain string, 12 00 00 00 00 as 06 00, so that its
-// stream is 27 bytes shorter. The text of the round trip is the same text.
+// Of the corpus, two change: the nine empty wide strings of 073 each come
+// back as an empty plain string, 12 00 00 00 00 as 06 00, so that its stream
+// is 27 bytes shorter; and 075's floating-point dates that are whole numbers
+// (Date = 36648) come back as integers, as they do from Delphi 1 forms. The
+// text of the round trip is the same text.
 TEST_F(CorpusTest, LaterBinaryFormsConvertToTextAndBack) {
   std::vector<std::string> changed;
   int checked = 0;
   for (const CorpusForm& form : forms_) {
-    if (form.Field("dfm_kind") != "binary" || form.Field("parses_with_tags_1_to_11") == "yes" ||
-        form.Field("notes").find("DAMAGED") != std::string::npos) {
-      continue;
-    }
+    if (!IsLaterBinaryForm(form)) continue;
     SCOPED_TRACE("corpus form " + form.id);
     std::string dfm = testing::ReadFile(form.dfm_path);
     try {
@@ -369,7 +375,7 @@ TEST_F(CorpusTest, LaterBinaryFormsConvertToTextAndBack) {
     ++checked;
   }
   EXPECT_EQ(checked, 9);
-  EXPECT_EQ(changed, std::vector<std::string>{"073"});
+  EXPECT_EQ(changed, (std::vector<std::string>{"073", "075"}));
 }
 
 // What a form text holds, independent of how it is laid out: its words
@@ -473,15 +479,65 @@ TEST_F(CorpusTest, TextFormFilesReadAndComeBackWithTheirContent) {
   EXPECT_EQ(checked, 7);
 }
 
-// A form file that is neither a binary form nor form text: the damaged one.
 TEST_F(CorpusTest, OtherFormFilesFailWithTheDocumentedErrors) {
   for (const CorpusForm& form : forms_) {
-    if (form.Field("notes").find("DAMAGED") == std::string::npos) continue;
+    if (form.Field("parses_with_tags_1_to_11") == "yes" || IsLaterBinaryForm(form)) continue;
     SCOPED_TRACE("corpus form " + form.id);
-    // No 0xFF and type 10 at the start: not a binary form file.
-    EXPECT_EQ(ErrorOf([&] { ResourceToText(testing::ReadFile(form.dfm_path)); }),
+    // Text form files and damaged ones: no 0xFF and type 10 at the start, so
+    // not a binary form file.
+    EXPECT_EQ(testing::ErrorOf([&] { ResourceToText(testing::ReadFile(form.dfm_path)); }),
               "EInvalidImage: Invalid stream format");
   }
+}
+
+// The binary form files of the 32-bit versions convert to text, which the
+// conversion reports; a few of their lines are checked against the bytes.
+TEST_F(CorpusTest, LaterBinaryFormsConvertToText) {
+  const std::map<std::string, std::vector<std::string>> known_lines = {
+      // Collection items, their properties and the closing ">".
+      {"071",
+       {"\r\n    Columns = <\r\n      item\r\n        FieldName = 'GROEP'\r\n      end\r\n",
+        "\r\n        FieldName = 'WERKVORM'\r\n      end>\r\n"}},
+      // Wide strings: four Cyrillic letters, and empty list items.
+      {"072", {"\r\n    object N5: TMenuItem\r\n      Caption = #1060#1072#1081#1083\r\n"}},
+      {"073", {"\r\n    Items.Strings = (\r\n      ''\r\n      'Is'\r\n"}},
+      {"074", {"\r\n    Filter = <>\r\n"}},
+      // Inherited objects, and one at position 4.
+      {"076",
+       {"inherited AdjustFormatForm: TAdjustFormatForm\r\n",
+        "\r\n  inherited GrpFormat: TGroupBox\r\n", "\r\n    object Label1: TLabel [4]\r\n",
+        "\r\n    inherited cbResolution: TComboBox\r\n      Enabled = False\r\n    end\r\n"}},
+  };
+  int checked = 0;
+  for (const CorpusForm& form : forms_) {
+    if (!IsLaterBinaryForm(form)) continue;
+    SCOPED_TRACE("corpus form " + form.id);
+    std::string dfm = testing::ReadFile(form.dfm_path);
+    MemoryStream source(dfm), target;
+    FormStreamFacts facts;
+    try {
+      ObjectResourceToText(source, target, &facts);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.ClassName() << ": " << e.what();
+      continue;
+    }
+    EXPECT_TRUE(facts.later_format);
+    std::string text = target.Bytes();
+    auto lines = known_lines.find(form.id);
+    if (lines != known_lines.end()) {
+      for (const std::string& line : lines->second) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+      }
+    }
+    if (form.id == "069") {
+      // A long string of 453 bytes, tag 12 at offset 40894, on one line.
+      ASSERT_EQ(dfm.at(40894), '\x0C');
+      EXPECT_NE(text.find("\r\n    Filter = '" + dfm.substr(40894 + 5, 453) + "'\r\n"),
+                std::string::npos);
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 9);
 }
 
 // The whole stage on every form that converts: the first component becomes
@@ -502,10 +558,18 @@ TEST_F(CorpusTest, ConvertFormMakesTheFirstComponentTheRoot) {
     std::string form_file = testing::ReadFile(form.dfm_path);
     std::string form_text =
         form.Field("dfm_kind") == "text" ? form_file : ResourceToText(form_file);
-    size_t child = form_text.find("\n  ");
-    const bool from_ancestor =
-        child != std::string::npos && (form_text.compare(child + 3, 10, "inherited ") == 0 ||
-                                       form_text.compare(child + 3, 7, "inline ") == 0);
+    // The first component's header: the first line two blanks deep that
+    // begins an object.
+    bool from_ancestor = false;
+    for (size_t at = form_text.find("\n  "); at != std::string::npos;
+         at = form_text.find("\n  ", at + 1)) {
+      std::string_view line = std::string_view(form_text).substr(at + 3, 10);
+      if (line.starts_with("object ") || line.starts_with("inherited ") ||
+          line.starts_with("inline ")) {
+        from_ancestor = !line.starts_with("object ");
+        break;
+      }
+    }
     ::testing::internal::CaptureStderr();
     try {
       ConvertForm(job);

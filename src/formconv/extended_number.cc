@@ -126,6 +126,37 @@ void PackZero(bool negative, uint8_t (&bytes)[10]) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// An IEEE binary value of `bits`: the sign, then `exponent_width` exponent
+// bits, then `fraction_width` fraction bits (the leading 1 implied).
+void IeeeToExtended(uint64_t bits, int exponent_width, int fraction_width, uint8_t (&bytes)[10]) {
+  bool negative = ((bits >> (exponent_width + fraction_width)) & 1) != 0;
+  uint64_t fraction = bits & ((uint64_t{1} << fraction_width) - 1);
+  uint64_t exponent = (bits >> fraction_width) & ((uint64_t{1} << exponent_width) - 1);
+  uint64_t all_ones = (uint64_t{1} << exponent_width) - 1;
+  int64_t bias = (int64_t{1} << (exponent_width - 1)) - 1;
+  uint64_t significand;
+  int64_t exponent_bits;
+  if (exponent == 0) {
+    if (fraction == 0) {
+      PackZero(negative, bytes);
+      return;
+    }
+    // A denormal, fraction * 2^(1 - bias - fraction_width): normalized here,
+    // since the extended range reaches far below it.
+    int shift = std::countl_zero(fraction);
+    significand = fraction << shift;
+    exponent_bits = 1 - bias - fraction_width - shift + kSignificandShift;
+  } else {
+    significand = (uint64_t{1} << 63) | (fraction << (63 - fraction_width));
+    exponent_bits = exponent == all_ones ? int64_t{kExponentAllOnes}
+                                         : static_cast<int64_t>(exponent) - bias + 16383;
+  }
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(significand >> (8 * i));
+  uint32_t top = static_cast<uint32_t>(exponent_bits) | (negative ? 0x8000u : 0u);
+  bytes[8] = static_cast<uint8_t>(top);
+  bytes[9] = static_cast<uint8_t>(top >> 8);
+}
+
 }  // namespace
 
 std::string ExtendedToText(const uint8_t (&bytes)[10]) {
@@ -158,6 +189,10 @@ std::string ExtendedToText(const uint8_t (&bytes)[10]) {
   digits.erase(digits.find_last_not_of('0') + 1);
   return FormatNumberText(negative, digits, exponent);
 }
+
+void SingleToExtended(uint32_t bits, uint8_t (&bytes)[10]) { IeeeToExtended(bits, 8, 23, bytes); }
+
+void DoubleToExtended(uint64_t bits, uint8_t (&bytes)[10]) { IeeeToExtended(bits, 11, 52, bytes); }
 
 bool TextToExtended(std::string_view text, uint8_t (&bytes)[10]) {
   size_t pos = 0;

@@ -20,6 +20,14 @@ namespace navro {
 // (exponent bits all ones). Denormals and unnormals are taken by their value.
 std::string ExtendedToText(const uint8_t (&bytes)[10]);
 
+// The 80-bit extended value equal to the IEEE single (binary32) or double
+// (binary64) whose bits are given, written to `bytes` in the layout above.
+// Every such value has an exact extended form, denormals included; an
+// infinity or NaN stays one (exponent bits all ones), so that ExtendedToText
+// refuses it as it refuses the extended ones.
+void SingleToExtended(uint32_t bits, uint8_t (&bytes)[10]);
+void DoubleToExtended(uint64_t bits, uint8_t (&bytes)[10]);
+
 // Reads decimal text ("." as decimal point, optional exponent after E or e
 // with optional sign, optional leading "-" or "+", at least one digit before
 // the exponent) into the nearest 80-bit extended value, ties to even, written

@@ -371,6 +371,51 @@ TEST(ExtendedNumberTest, DigitsAgreeWithCLibrary) {
     EXPECT_EQ(Decompose(ExtendedToText(value.bytes)), CutTo15Digits(Decompose(buffer.data())));
   }
 }
+
+// Every single and double has its exact extended value, as the machine's own
+// widening gives it: edges, then random bit patterns (NaNs aside, whose
+// payload the machine quiets).
+TEST(ExtendedNumberTest, SinglesAndDoublesWidenAsTheMachineDoes) {
+  auto check = [](long double widened, const uint8_t(&bytes)[10]) {
+    uint8_t expected[10];
+    std::memcpy(expected, &widened, 10);
+    EXPECT_EQ(Hex(bytes), Hex(expected));
+  };
+  std::vector<uint32_t> singles = {0,          0x80000000, 1,          0x007FFFFF, 0x00800000,
+                                   0x7F7FFFFF, 0x7F800000, 0xFF800000, 0x3F800000, 0xBDCCCCCD};
+  std::vector<uint64_t> doubles = {0,
+                                   0x8000000000000000,
+                                   1,
+                                   0x000FFFFFFFFFFFFF,
+                                   0x0010000000000000,
+                                   0x7FEFFFFFFFFFFFFF,
+                                   0x7FF0000000000000,
+                                   0xFFF0000000000000,
+                                   0x3FF8000000000000};
+  std::mt19937_64 random(1899);
+  for (int i = 0; i < 300; ++i) {
+    singles.push_back(static_cast<uint32_t>(random()));
+    doubles.push_back(random());
+  }
+  for (uint32_t bits : singles) {
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isnan(value)) continue;
+    SCOPED_TRACE(bits);
+    uint8_t bytes[10];
+    SingleToExtended(bits, bytes);
+    check(value, bytes);
+  }
+  for (uint64_t bits : doubles) {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isnan(value)) continue;
+    SCOPED_TRACE(bits);
+    uint8_t bytes[10];
+    DoubleToExtended(bits, bytes);
+    check(value, bytes);
+  }
+}
 #endif
 
 }  // namespace

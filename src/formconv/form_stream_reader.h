@@ -34,6 +34,11 @@ class FormStreamReader {
   int8_t ReadInt8() { return static_cast<int8_t>(ReadByte()); }
   int16_t ReadInt16() { return static_cast<int16_t>(ReadLittleEndian(2)); }
   int32_t ReadInt32() { return static_cast<int32_t>(ReadLittleEndian(4)); }
+  uint32_t ReadUInt32() { return ReadLittleEndian(4); }
+  int64_t ReadInt64() {
+    uint64_t low = ReadLittleEndian(4);
+    return static_cast<int64_t>(low | uint64_t{ReadLittleEndian(4)} << 32);
+  }
   // The next `count` bytes, in place.
   std::string_view ReadBytes(size_t count) {
     Need(count);
@@ -45,6 +50,13 @@ class FormStreamReader {
   std::string_view ReadCountedString() { return ReadBytes(ReadByte()); }
   // A four-byte length and that many bytes (binary data).
   std::string_view ReadLongBytes() { return ReadBytes(ReadLittleEndian(4)); }
+  // A four-byte count of UTF-16 units and twice that many bytes (wide
+  // strings); the count is checked against what remains before it is doubled.
+  std::string_view ReadWideBytes() {
+    uint32_t units = ReadLittleEndian(4);
+    if (units > static_cast<size_t>(end_ - next_) / 2) ThrowTruncated();
+    return ReadBytes(size_t{units} * 2);
+  }
   void CopyBytes(void* out, size_t count) { std::memcpy(out, ReadBytes(count).data(), count); }
 
  private:

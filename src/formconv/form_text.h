@@ -8,20 +8,29 @@ namespace navro {
 
 class Stream;
 
+// What ObjectResourceToText learns about a form stream besides its text.
+struct FormStreamFacts {
+  // The stream holds a value of tags 12 to 21 or an object flag byte: what
+  // only the 32-bit versions write.
+  bool later_format = false;
+};
+
 // Reads one resource header and the form stream behind it from `source`'s position, writes the
-// form text to `target`. Throws as documented (EInvalidImage, EReadError, EWriteError).
+// form text to `target`, and fills `facts` when given. Throws as documented (EInvalidImage,
+// EReadError, EWriteError).
 //
 // EInvalidImage "Invalid stream format": the header lacks 0xFF and the type 10.
-// EReadError "Invalid stream format": no "TPF0" signature, or objects and
-//   lists nested more than 256 deep.
+// EReadError "Invalid stream format": no "TPF0" signature; objects, lists,
+//   collections and collection items nested more than 256 deep; or a
+//   collection item or an object's position that is not an integer.
 // EReadError "Stream read error": the stream ends before the root object does,
 //   or a length reaches past its end.
 // EReadError "Unsupported property value type %d": a tag 0 where a value is
-//   expected, or a tag above 11.
+//   expected, or a tag above 21.
 // EReadError "Unsupported floating point value": an infinity or NaN.
 // EWriteError "Stream write error": a write to `target` falls short.
 // Text written before a failure may have reached `target`.
-void ObjectResourceToText(Stream& source, Stream& target);
+void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts = nullptr);
 
 // Reads form text from `source`, writes one resource header and the form stream to `target`.
 // Throws EParserError "%s on line %d", EConvertError, EStreamError, EWriteError.

@@ -8,7 +8,9 @@
 // A list puts each item, and binary data of 32 bytes or more each group of 32
 // bytes, on a continuation line two blanks deeper than the line holding the
 // opening bracket; the closing bracket follows the last item directly.
-// Strings and sets are never split, however long the line gets.
+// Strings and sets are never split, however long the line gets. The headers,
+// collections and values that only the later versions write are laid out in
+// form_text_writer_later.cc.
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "formconv/form_format.h"
 #include "formconv/form_stream_reader.h"
 #include "formconv/form_text.h"
+#include "formconv/form_text_writer_later.h"
 #include "formconv/resource_file.h"
 #include "platform/exceptions.h"
 #include "platform/format.h"
@@ -66,9 +69,10 @@ inline void EncodeHex16(const char* bytes, char* digits) {
 }
 #endif
 
-class FormTextWriter {
+class FormTextWriter final : private FormTextHost {
  public:
-  FormTextWriter(std::string_view form_stream, Stream& target) : in_(form_stream), target_(target) {
+  FormTextWriter(std::string_view form_stream, Stream& target)
+      : in_(form_stream), target_(target), later_(in_, out_, *this) {
     out_.reserve(kFlushSize + 4096);
   }
 
@@ -78,10 +82,21 @@ class FormTextWriter {
     Flush();
   }
 
+  // Whether the stream held a value or an object flag byte of the later
+  // versions; known once Run has returned.
+  bool saw_later_content() const { return later_.used(); }
+
  private:
   void WriteObject(size_t level, int depth);
+  void WriteObjectNames() override { WriteNames(); }
+  void WriteProperties(size_t indent, int depth) override { WritePropertyLines(indent, depth); }
+  // Inlined where they are called: an object's header and properties are the
+  // hot path of the conversion, and the overrides that the later records
+  // call keep their own copies.
+  [[gnu::always_inline]] inline void WriteNames();
+  [[gnu::always_inline]] inline void WritePropertyLines(size_t indent, int depth);
   void WriteValue(uint8_t tag, size_t indent, int depth);
-  void WriteString(std::string_view text);
+  void WriteString(std::string_view text) override;
   void WriteHex(std::string_view bytes);
   void WriteBinary(size_t indent);
   void WriteSet();
@@ -93,7 +108,7 @@ class FormTextWriter {
   }
 
   void Indent(size_t blanks) { out_.append(blanks, ' '); }
-  void EndLine() {
+  void EndLine() override {
     out_.append("\r\n");
     FlushIfFull();
   }
@@ -108,36 +123,51 @@ class FormTextWriter {
   FormStreamReader in_;
   Stream& target_;
   std::string out_;
+  LaterFormTextWriter later_;
 };
 
 void FormTextWriter::WriteObject(size_t level, int depth) {
   if (depth > kMaxNesting) throw EReadError("Invalid stream format");
-  std::string_view class_name = in_.ReadCountedString().substr(0, kMaxNameLength);
-  std::string_view object_name = in_.ReadCountedString().substr(0, kMaxNameLength);
   size_t indent = 2 * level;
   Indent(indent);
-  out_.append("object ");
-  if (!object_name.empty()) {
-    out_.append(object_name);
-    out_.append(": ");
+  // A class name cannot be 240 characters long: a first byte with the four
+  // high bits set is the flag byte of the later versions.
+  if ((in_.PeekByte() & kFilerFlagMarker) == kFilerFlagMarker) {
+    later_.WriteFlaggedHeader();
+  } else {
+    out_.append("object ");
+    WriteNames();
   }
-  out_.append(class_name);
   EndLine();
-  // A record that follows is told from the end byte by its first byte, the
-  // length of its (never empty) name.
-  while (uint8_t length = in_.ReadByte()) {
-    std::string_view property_name = in_.ReadBytes(length);
-    Indent(indent + 2);
-    out_.append(property_name);
-    out_.append(" = ");
-    WriteValue(in_.ReadByte(), indent + 2, depth);
-    EndLine();
-  }
+  WritePropertyLines(indent + 2, depth);
   while (in_.PeekByte() != 0) WriteObject(level + 1, depth + 1);
   in_.ReadByte();
   Indent(indent);
   out_.append("end");
   EndLine();
+}
+
+void FormTextWriter::WriteNames() {
+  std::string_view class_name = in_.ReadCountedString().substr(0, kMaxNameLength);
+  std::string_view object_name = in_.ReadCountedString().substr(0, kMaxNameLength);
+  if (!object_name.empty()) {
+    out_.append(object_name);
+    out_.append(": ");
+  }
+  out_.append(class_name);
+}
+
+// A record that follows is told from the end byte by its first byte, the
+// length of its (never empty) name.
+void FormTextWriter::WritePropertyLines(size_t indent, int depth) {
+  while (uint8_t length = in_.ReadByte()) {
+    std::string_view property_name = in_.ReadBytes(length);
+    Indent(indent);
+    out_.append(property_name);
+    out_.append(" = ");
+    WriteValue(in_.ReadByte(), indent, depth);
+    EndLine();
+  }
 }
 
 void FormTextWriter::WriteValue(uint8_t tag, size_t indent, int depth) {
@@ -185,7 +215,12 @@ void FormTextWriter::WriteValue(uint8_t tag, size_t indent, int depth) {
     case kTagSet:
       WriteSet();
       break;
-    default:  // a tag 0 out of place, or no tag of the format
+    default:
+      if (tag >= kTagLongString && tag <= kMaxLaterValueTag) {
+        later_.WriteValue(tag, indent, depth);
+        break;
+      }
+      // a tag 0 out of place, or no tag of the format
       throw EReadError(Format("Unsupported property value type %d", {static_cast<long long>(tag)}));
   }
 }
@@ -259,12 +294,14 @@ void FormTextWriter::WriteSet() {
 
 }  // namespace
 
-void ObjectResourceToText(Stream& source, Stream& target) {
+void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts) {
   std::string data = source.ReadToEnd();
   size_t offset = ReadResourceHeader(data);
   std::string_view form_stream;
   if (offset < data.size()) form_stream = std::string_view(data).substr(offset);
-  FormTextWriter(form_stream, target).Run();
+  FormTextWriter writer(form_stream, target);
+  writer.Run();
+  if (facts != nullptr) facts->later_format = writer.saw_later_content();
 }
 
 }  // namespace navro

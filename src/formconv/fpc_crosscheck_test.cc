@@ -119,8 +119,8 @@ TEST_F(FpcCrossCheckTest, EveryKindOfValue) {
   Check(testing::ResourceOf(form.Stream()), "mem");
 }
 
-// Every corpus form made of the known value tags, by the text our writer
-// makes of it.
+// Every corpus form of the Delphi 1 format, by the text our writer makes of
+// it.
 TEST_F(FpcCrossCheckTest, CorpusForms) {
   std::string corpus = testing::CorpusDir();
   if (corpus.empty()) GTEST_SKIP() << "the corpus folder is absent";
@@ -131,11 +131,14 @@ TEST_F(FpcCrossCheckTest, CorpusForms) {
     for (const std::string& name : testing::ListDir(folder)) {
       if (name.size() < 4 || name.substr(name.size() - 4) != ".dfm") continue;
       std::string dfm = testing::ReadFile(folder + "/" + name);
+      FormStreamFacts facts;
       try {
-        ResourceToText(dfm);
+        MemoryStream source(dfm), text;
+        ObjectResourceToText(source, text, &facts);
       } catch (const Exception&) {
         continue;  // a form file outside the format
       }
+      if (facts.later_format) continue;
       SCOPED_TRACE("corpus form " + id);
       Check(dfm);
       ++checked;

@@ -16,7 +16,17 @@ namespace navro::testing {
 class FormBuilder {
  public:
   enum Tag : uint8_t {
-    kList = 1, kInt8, kInt16, kInt32, kExtended, kString, kIdent, kFalse, kTrue, kBinary, kSet
+    kList = 1,
+    kInt8,
+    kInt16,
+    kInt32,
+    kExtended,
+    kString,
+    kIdent,
+    kFalse,
+    kTrue,
+    kBinary,
+    kSet
   };
 
   FormBuilder() : bytes_("TPF0") {}
@@ -79,11 +89,22 @@ class FormBuilder {
 };
 
 // The resource file around `stream`: one resource of type 10 named after the
-// root's class in capitals, memory flags 0x1030, the stream's length.
+// root's class in capitals, memory flags 0x1030, the stream's length. A flag
+// byte before the root's class, and the position integer it may announce,
+// are not part of the name.
 inline std::string ResourceOf(const std::string& stream) {
   std::string out("\xFF\x0A\x00", 3);
-  auto length = static_cast<uint8_t>(stream[4]);
-  for (char c : stream.substr(5, length)) {
+  size_t at = 4;
+  if ((static_cast<uint8_t>(stream[at]) & 0xF0) == 0xF0) {
+    const bool position = (stream[at] & 2) != 0;
+    ++at;
+    if (position) {
+      const uint8_t tag = static_cast<uint8_t>(stream[at]);
+      at += 1 + (tag == 2 ? 1 : tag == 3 ? 2 : tag == 4 ? 4 : 8);
+    }
+  }
+  auto length = static_cast<uint8_t>(stream[at]);
+  for (char c : stream.substr(at + 1, length)) {
     out.push_back((c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c);
   }
   out.append("\x00\x30\x10", 3);
