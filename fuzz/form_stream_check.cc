@@ -156,10 +156,9 @@ class Walker {
   std::string_view Counted() { return Bytes(Byte()); }
   void Lossy() { verdict_.lossless = false; }
 
-  // An integer value (tag 2, 3 or 4) as the writer writes it: narrowest.
-  void Integer() {
-    unsigned tag = Byte();
-    if (tag < 2 || tag > 4) throw Refusal{"EReadError", "Invalid stream format"};
+  // An integer of tag 2, 3, 4 or 19; lossless when the narrowest.
+  void Integer(unsigned tag) {
+    if ((tag < 2 || tag > 4) && tag != 19) throw Refusal{"EReadError", "Invalid stream format"};
     Value(tag, 0);
   }
 
@@ -175,7 +174,7 @@ class Walker {
       // The text names the flags inherited, inline and child position only,
       // and inherited alone when both of the first two are set.
       if (flags == 0 || (flags & 8) != 0 || (flags & 5) == 5) Lossy();
-      if (flags & 2) Integer();
+      if (flags & 2) Integer(Byte());
     }
     // The first component must be neither; below it, a frame brings its own
     // resource, so only objects outside every frame must not be inherited.
@@ -215,8 +214,8 @@ class Walker {
     for (;;) {
       unsigned marker = Byte();
       if (marker == 0) break;
-      if (marker >= 2 && marker <= 4) {
-        Value(marker, depth);  // the item's order index
+      if (marker != 1) {
+        Integer(marker);  // the item's order index
         marker = Byte();
       }
       if (marker != 1) throw Refusal{"EReadError", "Invalid stream format"};

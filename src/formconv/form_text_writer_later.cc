@@ -214,7 +214,7 @@ void LaterFormTextWriter::WriteCollection(size_t indent, int depth) {
     // the list tag.
     if (tag != kTagList) {
       out_.append(" [");
-      WriteInteger(ReadInteger(in_, tag, false));
+      WriteInteger(ReadInteger(in_, tag, true));
       out_.push_back(']');
       if (in_.ReadByte() != kTagList) ThrowInvalidFormat();
     }

@@ -160,6 +160,8 @@ TEST(LaterFormTextWriterTest, WritesCollections) {
                   Item("", Bytes({4, 0xFF, 0xFF, 0xFF, 0xFF}))),
        "<\r\n    item [3]\r\n      Width = 64\r\n    end\r\n"
        "    item [300]\r\n    end\r\n    item [-1]\r\n    end>"},
+      {"order index beyond 32 bits", Collection(Item("", Int64(5000000000))),
+       "<\r\n    item [5000000000]\r\n    end>"},
       {"nested in an item", Collection(Item(Counted("Sub") + Collection(Item(width)) + width)),
        "<\r\n    item\r\n      Sub = <\r\n        item\r\n          Width = 64\r\n"
        "        end>\r\n      Width = 64\r\n    end>"},
@@ -238,8 +240,6 @@ TEST(LaterFormTextWriterTest, RefusesDamagedLaterValues) {
       {"tag 0 in an item", OneProperty(Collection(Item(Counted("A") + Tag(0)))),
        "EReadError: Unsupported property value type 0"},
       {"order index of tag 5", OneProperty(Collection(Tag(5) + Item(""))),
-       "EReadError: Invalid stream format"},
-      {"order index of tag 19", OneProperty(Collection(Item("", Int64(1)))),
        "EReadError: Invalid stream format"},
       {"order index without the list tag", OneProperty(Collection(Bytes({2, 1, 2}) + Tag(0))),
        "EReadError: Invalid stream format"},
