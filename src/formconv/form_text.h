@@ -4,6 +4,8 @@
 #ifndef FORMCONV_FORM_TEXT_H_
 #define FORMCONV_FORM_TEXT_H_
 
+#include "common/conversion_job.h"
+
 namespace navro {
 
 class Stream;
@@ -23,8 +25,9 @@ class Stream;
 // Text written before a failure may have reached `target`.
 void ObjectResourceToText(Stream& source, Stream& target);
 
-// Reads form text from `source`, writes one resource header and the form stream to `target`.
-// Throws EParserError "%s on line %d", EConvertError, EStreamError, EWriteError.
+// Reads form text from `source`, writes one resource header and the form stream to `target`,
+// as a 16-bit or a 32-bit resource file. Throws EParserError "%s on line %d", EConvertError,
+// EStreamError, EWriteError.
 //
 // Nothing is written to `target` unless the whole text converts. The text
 // ends at its end or at its first 0 byte; nothing behind the root object's
@@ -36,7 +39,8 @@ void ObjectResourceToText(Stream& source, Stream& target);
 //   floating point value" with the token's text.
 // EStreamError "Out of memory while expanding memory stream".
 // EWriteError "Stream write error": a write to `target` falls short.
-void ObjectTextToResource(Stream& source, Stream& target);
+void ObjectTextToResource(Stream& source, Stream& target,
+                          ResourceFormat format = ResourceFormat::k16Bit);
 
 }  // namespace navro
 
