@@ -1,0 +1,188 @@
+#include "testing/free_pascal.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "testing/test_util.h"
+
+namespace navro::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `exe` with `args` in folder `cwd`, standard input /dev/null.
+ProcessOutput RunProcess(const std::string& exe, const std::vector<std::string>& args,
+                         const std::string& cwd) {
+  ScopedTempDir io;
+  std::string out_path = io.File("output");
+  std::vector<std::string> copies(args);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(exe.c_str()));
+  for (auto& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  ProcessOutput result;
+  pid_t pid = ::fork();
+  if (pid < 0) return result;
+  if (pid == 0) {
+    int in = ::open("/dev/null", O_RDONLY);
+    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 ||
+        ::chdir(cwd.c_str()) != 0) {
+      ::_exit(127);
+    }
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+  }
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (PathExists(out_path)) result.output = ReadFile(out_path);
+  return result;
+}
+
+bool IsExecutable(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// `name` looked up in the folders of PATH; empty when it is in none.
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+    if (IsExecutable(candidate)) return candidate;
+  }
+  return {};
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+// Orders version folder names such as 2.2.6 and 2.10.0 by their numbers.
+bool VersionLess(const std::string& a, const std::string& b) {
+  std::istringstream sa(a), sb(b);
+  std::string pa, pb;
+  while (true) {
+    bool more_a = static_cast<bool>(std::getline(sa, pa, '.'));
+    bool more_b = static_cast<bool>(std::getline(sb, pb, '.'));
+    if (!more_a || !more_b) return more_b;
+    long na = std::strtol(pa.c_str(), nullptr, 10), nb = std::strtol(pb.c_str(), nullptr, 10);
+    if (na != nb) return na < nb;
+    if (pa != pb) return pa < pb;
+  }
+}
+
+// The unit folders of the Lazarus folder `lazarus` for target `target`
+// (cpu-os), or empty when it lacks the LCL, the nogui widgetset or LazUtils.
+std::vector<std::string> LclUnitFolders(const std::string& lazarus, const std::string& target) {
+  std::string lcl = lazarus + "/lcl/units/" + target;
+  std::string nogui = lcl + "/nogui";
+  std::string lazutils = lazarus + "/components/lazutils/lib/" + target;
+  std::error_code ec;
+  if (!fs::exists(lcl + "/forms.ppu", ec) || !fs::exists(nogui + "/interfaces.ppu", ec) ||
+      !fs::exists(lazutils + "/lazutf8.ppu", ec)) {
+    return {};
+  }
+  return {lcl, nogui, lazutils};
+}
+
+}  // namespace
+
+const FreePascal& FreePascal::Find() {
+  static const FreePascal found;
+  return found;
+}
+
+FreePascal::FreePascal() {
+  const char* fpc_override = std::getenv("NAVRO_FPC");
+  fpc_ = fpc_override != nullptr && *fpc_override != '\0' ? fpc_override : FindOnPath("fpc");
+  if (fpc_.empty() || !IsExecutable(fpc_)) {
+    missing_ = fpc_.empty()
+                   ? "Free Pascal (fpc) is not on PATH; install fp-compiler or set NAVRO_FPC"
+                   : "NAVRO_FPC (" + fpc_ + ") is not an executable";
+    return;
+  }
+  ProcessOutput cpu = RunProcess(fpc_, {"-iTP"}, ".");
+  ProcessOutput os = RunProcess(fpc_, {"-iTO"}, ".");
+  if (cpu.exit_code != 0 || os.exit_code != 0) {
+    missing_ = fpc_ + " does not tell its target (fpc -iTP, -iTO)";
+    return;
+  }
+  std::string target = Trimmed(cpu.output) + "-" + Trimmed(os.output);
+
+  std::vector<std::string> lcl;
+  const char* lazarus_override = std::getenv("NAVRO_LAZARUS_DIR");
+  if (lazarus_override != nullptr && *lazarus_override != '\0') {
+    lcl = LclUnitFolders(lazarus_override, target);
+    if (lcl.empty()) {
+      missing_ = std::string("NAVRO_LAZARUS_DIR (") + lazarus_override +
+                 ") holds no LCL with the nogui widgetset and LazUtils for " + target;
+      return;
+    }
+  } else {
+    // A Lazarus folder is either the base itself or one folder per version.
+    std::vector<std::string> candidates;
+    for (const char* base : {"/usr/lib/lazarus", "/usr/share/lazarus", "/usr/local/lib/lazarus",
+                             "/usr/local/share/lazarus", "/opt/lazarus"}) {
+      std::error_code ec;
+      if (!fs::is_directory(base, ec)) continue;
+      if (!LclUnitFolders(base, target).empty()) candidates.push_back(base);
+      for (const auto& entry : fs::directory_iterator(base, ec)) {
+        if (!LclUnitFolders(entry.path().string(), target).empty()) {
+          candidates.push_back(entry.path().string());
+        }
+      }
+    }
+    if (candidates.empty()) {
+      missing_ = "no LCL with the nogui widgetset and LazUtils for " + target +
+                 " under /usr/lib/lazarus and the like; install lcl-units-2.2 and "
+                 "lcl-nogui-2.2 or set NAVRO_LAZARUS_DIR";
+      return;
+    }
+    auto newest = std::max_element(
+        candidates.begin(), candidates.end(), [](const std::string& a, const std::string& b) {
+          return VersionLess(fs::path(a).filename().string(), fs::path(b).filename().string());
+        });
+    lcl = LclUnitFolders(*newest, target);
+  }
+  unit_path_.push_back(NAVRO_SOURCE_DIR "/tests/pascal");
+  unit_path_.insert(unit_path_.end(), lcl.begin(), lcl.end());
+}
+
+ProcessOutput FreePascal::Compile(const std::string& dir, const std::string& source,
+                                  const std::vector<std::string>& options) const {
+  if (!missing_.empty()) return {-1, missing_};
+  // No banner, hints, notes or progress lines: what remains are the
+  // warnings and errors a test shows when it fails.
+  std::vector<std::string> args = {"-l-", "-vh-n-i-", "-Mdelphi", "-FU" + dir, "-FE" + dir};
+  for (const auto& folder : unit_path_) args.push_back("-Fu" + folder);
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(source);
+  return RunProcess(fpc_, args, dir);
+}
+
+ProgramOutput FreePascal::CompileAndRun(const std::string& dir, const std::string& source,
+                                        const std::vector<std::string>& options) const {
+  ProgramOutput result;
+  result.compile = Compile(dir, source, options);
+  if (result.compile.exit_code != 0) return result;
+  std::string program = dir + "/" + fs::path(source).stem().string();
+  result.run = RunProcess(program, {}, dir);
+  return result;
+}
+
+}  // namespace navro::testing

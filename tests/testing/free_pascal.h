@@ -1,0 +1,62 @@
+// Free Pascal with the LCL as a judge of generated units: finds the compiler
+// and the LCL's compiled units (nogui widgetset), compiles a Delphi-mode unit
+// or program in a folder, and runs a compiled program. The stand-in units of
+// tests/pascal take the place of Delphi-only units (Windows, WinTypes, ...).
+#ifndef TESTS_TESTING_FREE_PASCAL_H_
+#define TESTS_TESTING_FREE_PASCAL_H_
+
+#include <string>
+#include <vector>
+
+namespace navro::testing {
+
+struct ProcessOutput {
+  int exit_code = -1;  // -1 when the process could not start or died from a signal
+  std::string output;  // standard output and standard error, interleaved
+};
+
+struct ProgramOutput {
+  ProcessOutput compile;
+  ProcessOutput run;  // exit code -1 and no output when the compile failed
+};
+
+class FreePascal {
+ public:
+  // The compiler and the LCL of this machine, looked up on the first call.
+  // The environment can point elsewhere: NAVRO_FPC names the compiler (else
+  // `fpc` on PATH), NAVRO_LAZARUS_DIR the Lazarus folder that holds lcl/ and
+  // components/ (else the newest of /usr/lib/lazarus/<version> and the like).
+  static const FreePascal& Find();
+
+  // Empty when the compiler and the LCL were found; otherwise the reason,
+  // for GTEST_SKIP.
+  const std::string& missing() const { return missing_; }
+
+  // Compiles `source` (a file name in `dir`) in Delphi mode with the LCL and
+  // the stand-in units on the unit path; compiled units and programs go to
+  // `dir`. `options` are passed on to fpc before the file name. fpc looks up
+  // `{$R *.RES}` with the extension as written, so on a case-sensitive file
+  // system the caller provides a file of that spelling.
+  ProcessOutput Compile(const std::string& dir, const std::string& source,
+                        const std::vector<std::string>& options = {}) const;
+
+  // Compiles program `source` as Compile does and, when that succeeds, runs
+  // the program in `dir` with standard input /dev/null.
+  ProgramOutput CompileAndRun(const std::string& dir, const std::string& source,
+                              const std::vector<std::string>& options = {}) const;
+
+  // The folders fpc is given with -Fu: the stand-ins, the LCL, its nogui
+  // widgetset and LazUtils.
+  const std::vector<std::string>& unit_path() const { return unit_path_; }
+
+ private:
+  FreePascal();
+
+  std::string fpc_;
+  std::vector<std::string> unit_path_;
+  std::string missing_;
+};
+
+}  // namespace navro::testing
+
+#endif  // TESTS_TESTING_FREE_PASCAL_H_
