@@ -348,6 +348,8 @@ run_suite() {
   expect "$label unhandled exception report" 1 \
     "Application Error|0x1010|0|Exception EFCreateError in\\nmodule navro.exe at *.\\nCannot create file nodir\\\\panelx.pas.\\n|1"
   check "$label unhandled exception leaves no file" only_files "$dir" "unit1.dfm unit1.pas "
+
+  source "$root/tests/windows/resource_load.sh"
 }
 
 # ---------------------------------------------------------------- main
