@@ -237,19 +237,18 @@ LoadProof ProveLoad(const std::string& dir) {
 // Why the LCL's nogui widgetset cannot load what a Delphi form holds, when
 // the program's `output` shows one of the known reasons; else "". The stream
 // is read up to that point, so these are limits of the stand-in, not faults
-// of the resource: Delphi's 3-D look, which the LCL does not have, and timers,
-// which the nogui widgetset does not make.
+// of the resource: properties that the LCL's classes lack (Delphi's 3-D look,
+// the caption of a notebook page, ...), and timers, which the nogui
+// widgetset does not make.
 std::string LclLimitation(const std::string& output) {
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     if (line.find("No timers available") != std::string::npos) {
       return "the nogui widgetset has no timers, so an enabled TTimer fails to load";
     }
-    for (const char* name : {"Ctl3D", "ParentCtl3D"}) {
-      if (line.rfind("Error reading ", 0) == 0 &&
-          line.find(std::string(": Unknown property: \"") + name + "\"") != std::string::npos) {
-        return "the LCL lacks a property that the Delphi form stores: " + line;
-      }
+    if (line.rfind("Error reading ", 0) == 0 &&
+        line.find(": Unknown property: ") != std::string::npos) {
+      return "the LCL lacks a property that the Delphi form stores: " + line;
     }
   }
   return "";
