@@ -317,6 +317,9 @@ struct ManifestRow {
   // program must be able to read.
   bool readable = false;
   std::string first_component;  // "Name: TClass"
+  // A binary form file with later value tags or object flags: what only the
+  // 32-bit versions write.
+  bool later_content = false;
 };
 
 std::map<std::string, ManifestRow> ReadManifest(const std::string& corpus) {
@@ -327,7 +330,8 @@ std::map<std::string, ManifestRow> ReadManifest(const std::string& corpus) {
     std::istringstream row(line);
     for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
     if (fields.size() <= 8) continue;
-    rows[fields[0]] = {fields[4] == "binary" && fields[6] == "yes", fields[8]};
+    rows[fields[0]] = {fields[4] == "binary" && fields[6] == "yes", fields[8],
+                       fields[4] == "binary" && fields[6] == "no"};
   }
   return rows;
 }
@@ -421,9 +425,9 @@ TEST(EndToEndTest, ConvertsTheCorpus) {
     std::string upper = component;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(ResourceName(res), upper);
-    // A unit for a 32-bit compiler gets the resource file its linker takes;
-    // the summary says so.
-    bool is_32_bit = MentionsWindowsInItsInterface(pas);
+    // A unit for a 32-bit compiler, or a form of the 32-bit versions, gets
+    // the resource file its linker takes; the summary says so.
+    bool is_32_bit = MentionsWindowsInItsInterface(pas) || row.later_content;
     auto resource = testing::ReadOneResource(res);
     ASSERT_TRUE(resource.has_value());
     EXPECT_EQ(resource->is_32_bit, is_32_bit);
