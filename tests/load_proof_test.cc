@@ -183,23 +183,25 @@ struct LoadProof {
 // and panelx.res.
 LoadProof ProveLoad(const std::string& dir) {
   LoadProof proof;
-  auto resource = testing::ReadOneResource(ReadFile(dir + "/" + kUnit + ".res"));
+  std::string linked = ReadFile(dir + "/" + kUnit + ".res");
+  auto resource = testing::ReadOneResource(linked);
   EXPECT_TRUE(resource.has_value()) << "no resource file that navro writes";
   if (!resource) return proof;
-  // The unit's {$R *.RES} names the file with the extension as written.
-  std::string linked = ReadFile(dir + "/" + kUnit + ".res");
   if (!resource->is_32_bit) {
     MemoryStream repackaged;
     WriteResource32(repackaged, resource->data);
     linked = repackaged.Bytes();
   }
+  // The unit's {$R *.RES} names the file with the extension as written.
   WriteFile(dir + "/" + kUnit + ".RES", linked);
 
   std::vector<Component> stored = StoredTree(RootText(*resource));
   EXPECT_FALSE(stored.empty());
   if (stored.empty()) return proof;
-  // Classes that the stream names and the unit declares no field of must be
-  // registered for the reader to find them; registering all does no harm.
+  // The reader finds the classes of the unit's fields through the class
+  // itself; any other class that the stream names (the worked example's
+  // Edit1: TEdit has no field) must be registered. Registering every class
+  // of the stream covers both.
   std::string root_class = stored[0].header.substr(stored[0].header.find(": ") + 2);
   std::set<std::string> classes;
   for (size_t i = 1; i < stored.size(); ++i) {
