@@ -1,9 +1,9 @@
 // Fuzz target: a unit source rewritten into a component unit with fixed job
-// fields, and the scan of its interface uses clause. The rewriting loads and saves files, so each process works in a
-// private folder on /dev/shm. Any input must end in the component unit, the
-// missing-line report (which removes the component's resource file) or a list
-// error; the source unit is never changed, and no target unit is left after
-// a failure.
+// fields, and the scan of its interface uses clause. The rewriting loads and
+// saves files, so each process works in a private folder on /dev/shm. Any
+// input must end in the component unit, the missing-line report (which
+// removes the component's resource file) or a list error; the source unit is
+// never changed, and no target unit is left after a failure.
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -133,42 +133,46 @@ TEST_F(WorkedExampleTest, Res32WritesThe32BitResourceFile) {
   auto r = RunNavroExe({"--res32", "unit1", "panelx", "Samples"}, dir_.path());
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, Box("Information",
-                       "Component unit created.\n\nSource file: panelx.pas\nResource file: "
-                       "panelx.res (32-bit)\nComponent: TPanel1\nAncestor: TPanel\nPalette: Samples"));
+  EXPECT_EQ(r.out,
+            Box("Information",
+                "Component unit created.\n\nSource file: panelx.pas\nResource file: "
+                "panelx.res (32-bit)\nComponent: TPanel1\nAncestor: TPanel\nPalette: Samples"));
   // The unit does not depend on the resource file's format.
   EXPECT_EQ(ReadFile(dir_.File("panelx.pas")), WorkedExampleFile("panelx.pas"));
   const std::string golden =
       // The empty entry.
-      FromHex("00000000"            // data size
-              "20000000"            // header size: 32
-              "FFFF 0000"           // type: the ordinal 0
-              "FFFF 0000"           // name: the ordinal 0
-              "00000000 0000 0000"  // data version, memory flags, language
-              "00000000 00000000")  // version, characteristics
+      FromHex(
+          "00000000"            // data size
+          "20000000"            // header size: 32
+          "FFFF 0000"           // type: the ordinal 0
+          "FFFF 0000"           // name: the ordinal 0
+          "00000000 0000 0000"  // data version, memory flags, language
+          "00000000 00000000")  // version, characteristics
       // The component's entry.
-      + FromHex("6D000000"                      // data size: 109
-                "2C000000"                      // header size: 44
-                "FFFF 0A00"                     // type: the ordinal 10
-                "5400 5000 4100 4E00 4500 4C00" // name: TPANEL1 in UTF-16, its end;
-                "3100 0000"                     //   no padding needed
-                "00000000"                      // data version
-                "3010"                          // memory flags
-                "0000"                          // language: neutral
-                "00000000 00000000")            // version, characteristics
+      + FromHex(
+            "6D000000"                       // data size: 109
+            "2C000000"                       // header size: 44
+            "FFFF 0A00"                      // type: the ordinal 10
+            "5400 5000 4100 4E00 4500 4C00"  // name: TPANEL1 in UTF-16, its end;
+            "3100 0000"                      //   no padding needed
+            "00000000"                       // data version
+            "3010"                           // memory flags
+            "0000"                           // language: neutral
+            "00000000 00000000")             // version, characteristics
       // The form stream, as in the 16-bit file, and the padding to four bytes.
-      + FromHex("54504630 0754 50616E656C31 06 50616E656C31"  // TPF0 TPanel1 Panel1
-                "05 5769647468 03B900"                        // Width = 185
-                "06 486569676874 0229"                        // Height = 41
-                "0B 466F6E742E486569676874 02F5"              // Font.Height = -11
-                "08 5461624F72646572 0200"                    // TabOrder = 0
-                "00"                                          // end of properties
-                "07 54427574746F6E 07 427574746F6E31"         // TButton Button1
-                "04 4C656674 0208 00 00"                      //   Left = 8
-                "05 5445646974 05 4564697431"                 // TEdit Edit1
-                "03 546F70 0238 00 00"                        //   Top = 56
-                "00"                                          // end of children
-                "000000");
+      + FromHex(
+            "54504630 07 5450616E656C31 06 50616E656C31"  // TPF0 TPanel1 Panel1
+            "05 5769647468 03B900"                        // Width = 185
+            "06 486569676874 0229"                        // Height = 41
+            "0B 466F6E742E486569676874 02F5"              // Font.Height = -11
+            "08 5461624F72646572 0200"                    // TabOrder = 0
+            "00"                                          // end of properties
+            "07 54427574746F6E 07 427574746F6E31"         // TButton Button1
+            "04 4C656674 0208 00 00"                      //   Left = 8
+            "05 5445646974 05 4564697431"                 // TEdit Edit1
+            "03 546F70 0238 00 00"                        //   Top = 56
+            "00"                                          // end of children
+            "000000");                                    // padding
   EXPECT_EQ(ReadFile(dir_.File("panelx.res")), golden);
   ExpectSourceUnchanged();
 }
@@ -190,7 +194,10 @@ TEST_F(WorkedExampleTest, TheUsesClauseOrAnOptionChoosesTheResourceFile) {
       {"windows in small letters", {}, kUses, kUses + "windows, ", true},
       {"between directives", {}, kUses, kUses + "{$IFDEF WIN32} Windows, {$ENDIF}", true},
       {"in a comment", {}, kUses, kUses + "{ Windows, } ", false},
-      {"implementation only", {}, kImplementation, kImplementation + "\r\nuses Windows;\r\n",
+      {"implementation only",
+       {},
+       kImplementation,
+       kImplementation + "\r\nuses Windows;\r\n",
        false},
       {"forced 16-bit", {"--res16"}, kUses, kUses + "Windows, ", false},
       {"forced 32-bit", {"--res32"}, kUses, kUses + "WinTypes, ", true},
