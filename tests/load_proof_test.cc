@@ -279,19 +279,34 @@ class LoadProofTest : public ::testing::Test {
 };
 
 // The worked example, whose unit compiles as it is: with the 16-bit resource,
-// repackaged, and with the 32-bit one that --res32 writes. The panel keeps
-// its size; Button1 (a field of the class) and Edit1 (no field: registered)
-// are loaded with their positions.
+// repackaged; with the 32-bit one that --res32 writes; and with the 32-bit one
+// written because its uses clause names Windows (a stand-in unit here). The
+// panel keeps its size; Button1 (a field of the class) and Edit1 (no field:
+// registered) are loaded with their positions.
 TEST_F(LoadProofTest, TheWorkedExampleLoadsItsResource) {
-  for (bool res32 : {false, true}) {
-    SCOPED_TRACE(res32 ? "--res32" : "16-bit");
-    WriteFile(dir_.File("unit1.pas"), ReadFile(testing::ExamplesDir() + "/unit1.pas"));
+  const std::string unit = ReadFile(testing::ExamplesDir() + "/unit1.pas");
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string pas;
+    bool is_32_bit;
+  } cases[] = {
+      {"16-bit", {}, unit, false},
+      {"--res32", {"--res32"}, unit, true},
+      {"uses Windows", {}, testing::Replaced(unit, "SysUtils, ", "Windows, SysUtils, "), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir_.File("unit1.pas"), c.pas);
     WriteFile(dir_.File("unit1.dfm"), ReadFile(testing::ExamplesDir() + "/unit1.dfm"));
-    std::vector<std::string> args = {"unit1", kUnit, "Samples"};
-    if (res32) args.insert(args.begin(), "--res32");
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"unit1", kUnit, "Samples"});
     fs::remove(dir_.File(std::string(kUnit) + ".pas"));
     auto r = RunNavroExe(args, dir_.path());
     ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto resource = testing::ReadOneResource(ReadFile(dir_.File(std::string(kUnit) + ".res")));
+    ASSERT_TRUE(resource.has_value());
+    EXPECT_EQ(resource->is_32_bit, c.is_32_bit);
 
     LoadProof proof = ProveLoad(dir_.path());
     ASSERT_TRUE(proof.compiled) << proof.compile_error;
