@@ -1,9 +1,9 @@
 // Fuzz target: a unit source rewritten into a component unit with fixed job
-// fields. The rewriting loads and saves files, so each process works in a
-// private folder on /dev/shm. Any input must end in the component unit, the
-// missing-line report (which removes the component's resource file) or a list
-// error; the source unit is never changed, and no target unit is left after
-// a failure.
+// fields, and the scan of its interface uses clause. The rewriting loads and
+// saves files, so each process works in a private folder on /dev/shm. Any
+// input must end in the component unit, the missing-line report (which
+// removes the component's resource file) or a list error; the source unit is
+// never changed, and no target unit is left after a failure.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,6 +20,7 @@
 #include "form_stream_check.h"
 #include "platform/exceptions.h"
 #include "unitconv/unit_rewriter.h"
+#include "unitconv/uses_clause.h"
 
 namespace {
 
@@ -74,6 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteWhole(job.SourceUnit, source);
   WriteWhole(resource, "res");
   std::filesystem::remove(job.TargetUnit);
+
+  // The scan of the interface uses clause decides every whole text, and a
+  // beginning of the text (here of a length the input chooses) never
+  // decides otherwise than the whole.
+  navro::UsesAnswer whole = navro::InterfaceUsesWindows(source, true);
+  if (whole == navro::UsesAnswer::kUndecided) Fail("a whole unit left the uses clause undecided");
+  size_t cut = size == 0 ? 0 : data[0] * size / 256;
+  navro::UsesAnswer part = navro::InterfaceUsesWindows(source.substr(0, cut), false);
+  if (part != navro::UsesAnswer::kUndecided && part != whole) {
+    Fail("the beginning of a unit decided the uses clause otherwise than the whole");
+  }
 
   enum { kGood, kReported, kListError } outcome = kGood;
   try {

@@ -38,6 +38,39 @@ TEST(CliTest, MissingUnitNamesShowTheSyntax) {
   EXPECT_TRUE(testing::ListDir(dir.path()).empty());
 }
 
+// --res16 and --res32 stand only before the unit names, each at most once and
+// not both; a wrong combination is a syntax error, and any other argument
+// keeps its meaning (here: a file name that is not found).
+TEST(CliTest, ResourceOptionsStandOnlyBeforeTheUnitNames) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // "" for the syntax message
+  } cases[] = {
+      {{"--res16", "--res32", "unit1", "panelx"}, ""},
+      {{"--res32", "--res16", "unit1", "panelx"}, ""},
+      {{"--res32", "--res32", "unit1", "panelx"}, ""},
+      {{"--res16", "--res16", "unit1", "panelx"}, ""},
+      {{"--res32", "--res32"}, ""},
+      {{"--res32"}, ""},
+      {{"--res16", "unit1"}, ""},
+      {{"--res32", "unit1", "panelx"}, "File unit1.pas and/or unit1.dfm not found."},
+      {{"--res16", "--help"}, ""},
+      {{"--res16", "--help", "x"}, "File --help.pas and/or --help.dfm not found."},
+      {{"--RES32", "x"}, "File --RES32.pas and/or --RES32.dfm not found."},
+      {{"-res32", "x"}, "File -res32.pas and/or -res32.dfm not found."},
+      {{"unit1", "--res32"}, "File unit1.pas and/or unit1.dfm not found."},
+  };
+  ScopedTempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    auto r = RunNavroExe(c.args, dir.path());
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, Box("Error", c.message.empty() ? kSyntax : c.message));
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_TRUE(testing::ListDir(dir.path()).empty());
+}
+
 TEST(CliTest, SourceNamesFollowTheExtensionRule) {
   struct Case {
     std::string arg;

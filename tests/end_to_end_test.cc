@@ -14,7 +14,9 @@
 
 #include "formconv/form_file_kind.h"
 #include "formconv/form_text.h"
+#include "formconv/resource_file.h"
 #include "platform/memory_stream.h"
+#include "testing/resource_files.h"
 #include "testing/test_util.h"
 
 namespace navro {
@@ -42,17 +44,20 @@ std::string WorkedExampleFile(const std::string& name) {
   return ReadFile(testing::FixturesDir() + "/worked-example/" + name);
 }
 
-// The name of the one resource of a resource file, or "" when the header is
-// not that of a resource of type 10 with a name.
+// The name of the one resource of a resource file, 16-bit or 32-bit, or ""
+// when the file is not one that navro writes.
 std::string ResourceName(const std::string& res) {
-  if (res.size() < 4 || res[0] != '\xFF' || res[1] != 10 || res[2] != 0) return "";
-  size_t end = res.find('\0', 3);
-  return end == std::string::npos ? "" : res.substr(3, end - 3);
+  auto resource = testing::ReadOneResource(res);
+  return resource ? resource->name : "";
 }
 
 // The form text of a resource file's form stream.
 std::string ResourceText(const std::string& res) {
-  MemoryStream in(res), out;
+  auto resource = testing::ReadOneResource(res);
+  if (!resource) return "";
+  MemoryStream wrapped, out;
+  WriteResource(wrapped, resource->data);
+  MemoryStream in(wrapped.Bytes());
   ObjectResourceToText(in, out);
   return out.Bytes();
 }
@@ -112,6 +117,110 @@ TEST_F(WorkedExampleTest, WritesTheComponentUnitAndItsResource) {
   EXPECT_EQ(ResourceText(res), WorkedExampleFile("panelx.txt"));
   ExpectSourceUnchanged();
   EXPECT_EQ(ListDir(dir_.path()), (Strings{"panelx.pas", "panelx.res", "unit1.dfm", "unit1.pas"}));
+}
+
+// Bytes written as pairs of hexadecimal digits, blanks between them ignored.
+std::string FromHex(std::string_view hex) {
+  std::string bytes;
+  for (size_t i = 0; i < hex.size(); ++i) {
+    if (hex[i] == ' ') continue;
+    bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    ++i;
+  }
+  return bytes;
+}
+
+TEST_F(WorkedExampleTest, Res32WritesThe32BitResourceFile) {
+  auto r = RunNavroExe({"--res32", "unit1", "panelx", "Samples"}, dir_.path());
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            Box("Information",
+                "Component unit created.\n\nSource file: panelx.pas\nResource file: "
+                "panelx.res (32-bit)\nComponent: TPanel1\nAncestor: TPanel\nPalette: Samples"));
+  // The unit does not depend on the resource file's format.
+  EXPECT_EQ(ReadFile(dir_.File("panelx.pas")), WorkedExampleFile("panelx.pas"));
+  const std::string golden =
+      // The empty entry.
+      FromHex(
+          "00000000"            // data size
+          "20000000"            // header size: 32
+          "FFFF 0000"           // type: the ordinal 0
+          "FFFF 0000"           // name: the ordinal 0
+          "00000000 0000 0000"  // data version, memory flags, language
+          "00000000 00000000")  // version, characteristics
+      // The component's entry.
+      + FromHex(
+            "6D000000"                       // data size: 109
+            "2C000000"                       // header size: 44
+            "FFFF 0A00"                      // type: the ordinal 10
+            "5400 5000 4100 4E00 4500 4C00"  // name: TPANEL1 in UTF-16, its end;
+            "3100 0000"                      //   no padding needed
+            "00000000"                       // data version
+            "3010"                           // memory flags
+            "0000"                           // language: neutral
+            "00000000 00000000")             // version, characteristics
+      // The form stream, as in the 16-bit file, and the padding to four bytes.
+      + FromHex(
+            "54504630 07 5450616E656C31 06 50616E656C31"  // TPF0 TPanel1 Panel1
+            "05 5769647468 03B900"                        // Width = 185
+            "06 486569676874 0229"                        // Height = 41
+            "0B 466F6E742E486569676874 02F5"              // Font.Height = -11
+            "08 5461624F72646572 0200"                    // TabOrder = 0
+            "00"                                          // end of properties
+            "07 54427574746F6E 07 427574746F6E31"         // TButton Button1
+            "04 4C656674 0208 00 00"                      //   Left = 8
+            "05 5445646974 05 4564697431"                 // TEdit Edit1
+            "03 546F70 0238 00 00"                        //   Top = 56
+            "00"                                          // end of children
+            "000000");                                    // padding
+  EXPECT_EQ(ReadFile(dir_.File("panelx.res")), golden);
+  ExpectSourceUnchanged();
+}
+
+// Which resource file a run writes: 32-bit for a unit whose interface uses
+// clause names Windows, 16-bit otherwise, and either when an option says so.
+// The form stream inside is the same, and so is the unit.
+TEST_F(WorkedExampleTest, TheUsesClauseOrAnOptionChoosesTheResourceFile) {
+  const std::string kUses = "uses\r\n  SysUtils, ";
+  const std::string kImplementation = "implementation\r\n";
+  struct Case {
+    const char* name;
+    Strings options;
+    std::string from, to;  // the edit of the example's unit
+    bool is_32_bit;
+  } cases[] = {
+      {"Delphi 1 units", {}, kUses, kUses + "WinTypes, WinProcs, ", false},
+      {"Windows", {}, kUses, kUses + "Windows, Messages, ", true},
+      {"windows in small letters", {}, kUses, kUses + "windows, ", true},
+      {"between directives", {}, kUses, kUses + "{$IFDEF WIN32} Windows, {$ENDIF}", true},
+      {"in a comment", {}, kUses, kUses + "{ Windows, } ", false},
+      {"implementation only",
+       {},
+       kImplementation,
+       kImplementation + "\r\nuses Windows;\r\n",
+       false},
+      {"forced 16-bit", {"--res16"}, kUses, kUses + "Windows, ", false},
+      {"forced 32-bit", {"--res32"}, kUses, kUses + "WinTypes, ", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSource(testing::Replaced(ExampleFile("unit1.pas"), c.from, c.to));
+    Strings args = c.options;
+    args.insert(args.end(), {"unit1", "panelx"});
+    std::filesystem::remove(dir_.File("panelx.pas"));
+    auto r = RunNavroExe(args, dir_.path());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find(c.is_32_bit ? "Resource file: panelx.res (32-bit)\nComponent: "
+                                     : "Resource file: panelx.res\nComponent: "),
+              std::string::npos);
+    auto resource = testing::ReadOneResource(ReadFile(dir_.File("panelx.res")));
+    ASSERT_TRUE(resource.has_value());
+    EXPECT_EQ(resource->is_32_bit, c.is_32_bit);
+    EXPECT_EQ(resource->name, "TPANEL1");
+    EXPECT_EQ(ResourceText(ReadFile(dir_.File("panelx.res"))), WorkedExampleFile("panelx.txt"));
+    ExpectSourceUnchanged();
+  }
 }
 
 TEST_F(WorkedExampleTest, ExampleFormFileIsItsFormText) {
@@ -232,6 +341,9 @@ struct ManifestRow {
   // program must be able to read.
   bool readable = false;
   std::string first_component;  // "Name: TClass"
+  // A binary form file with later value tags or object flags: what only the
+  // 32-bit versions write.
+  bool later_content = false;
 };
 
 std::map<std::string, ManifestRow> ReadManifest(const std::string& corpus) {
@@ -242,9 +354,31 @@ std::map<std::string, ManifestRow> ReadManifest(const std::string& corpus) {
     std::istringstream row(line);
     for (std::string field; std::getline(row, field, '\t');) fields.push_back(field);
     if (fields.size() <= 8) continue;
-    rows[fields[0]] = {fields[4] == "binary" && fields[6] == "yes", fields[8]};
+    rows[fields[0]] = {fields[4] == "binary" && fields[6] == "yes", fields[8],
+                       fields[4] == "binary" && fields[6] == "no"};
   }
   return rows;
+}
+
+// True when the word Windows, in any letter case, stands in the unit before
+// its implementation section. In the real units of the corpus it stands only
+// in the interface uses clause (between directives in some), so this crude
+// test tells which of them are for a 32-bit compiler; the finer rules have
+// their own tests.
+bool MentionsWindowsInItsInterface(const std::string& pas) {
+  std::string upper = pas;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  size_t end = upper.find("\nIMPLEMENTATION");
+  auto is_word_part = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  };
+  for (size_t at = upper.find("WINDOWS"); at < end; at = upper.find("WINDOWS", at + 1)) {
+    if ((at == 0 || !is_word_part(upper[at - 1])) &&
+        (at + 7 == upper.size() || !is_word_part(upper[at + 7]))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The header line of the root object in a resource's form text.
@@ -328,6 +462,14 @@ TEST(EndToEndTest, ConvertsTheCorpus) {
     std::string upper = component;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(ResourceName(res), upper);
+    // A unit for a 32-bit compiler, or a form of the 32-bit versions, gets
+    // the resource file its linker takes; the summary says so.
+    bool is_32_bit = MentionsWindowsInItsInterface(pas) || row.later_content;
+    auto resource = testing::ReadOneResource(res);
+    ASSERT_TRUE(resource.has_value());
+    EXPECT_EQ(resource->is_32_bit, is_32_bit);
+    EXPECT_EQ(r.out.find("Resource file: comp.res (32-bit)\n") != std::string::npos, is_32_bit);
+    if (is_32_bit) ++outcomes["converted, 32-bit resource"];
 
     Strings lines = Lines(ReadFile(dir.File("comp.pas")));
     EXPECT_TRUE(HasLine(lines, "unit comp;"));

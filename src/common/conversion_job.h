@@ -3,9 +3,14 @@
 #ifndef COMMON_CONVERSION_JOB_H_
 #define COMMON_CONVERSION_JOB_H_
 
+#include <optional>
 #include <string>
 
 namespace navro {
+
+// The two resource files: the 16-bit one that Delphi 1 links, and the 32-bit
+// one of the later compilers and of Free Pascal.
+enum class ResourceFormat { k16Bit, k32Bit };
 
 struct JobFields {
   std::string SourceUnit;      // the form unit's source; ".pas" once checked
@@ -16,6 +21,9 @@ struct JobFields {
   std::string FormClass;       // the source form's class
   bool IsControl = false;      // the first component has a height
   bool LaterFormat = false;    // the form file holds what only the 32-bit versions write
+  bool UsesWindows = false;    // the unit's interface uses clause names Windows
+  std::optional<ResourceFormat> ForcedFormat;             // the option --res16 or --res32
+  ResourceFormat WrittenFormat = ResourceFormat::k16Bit;  // what ConvertForm wrote
 };
 
 }  // namespace navro

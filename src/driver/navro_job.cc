@@ -6,19 +6,30 @@
 #include <new>
 
 #include "common/short_string.h"
+#include "driver/program_options.h"
 #include "formconv/component_extraction.h"
 #include "platform/exceptions.h"
+#include "platform/file_stream.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
 #include "unitconv/unit_rewriter.h"
+#include "unitconv/uses_clause.h"
 
 namespace navro {
 
-void TNAVRO::ConvertForm() { ::navro::ConvertForm(*this); }
-
-void TNAVRO::ConvertUnit() { ::navro::ConvertUnit(*this); }
-
 namespace {
+
+// Whether the source unit's interface uses clause names Windows. A unit that
+// cannot be opened decides nothing here: the unit stage reports it when it
+// reads the unit, after the resource is written, as it always has.
+bool SourceUsesWindows(const std::string& source_unit) {
+  try {
+    FileStream unit(source_unit, FileStream::kOpenRead);
+    return InterfaceUsesWindows(unit);
+  } catch (const EFOpenError&) {
+    return false;
+  }
+}
 
 std::string HexAddress(const void* address) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -36,6 +47,13 @@ void ShowUnhandled(const std::string& class_name, const std::string& module_name
 
 }  // namespace
 
+void TNAVRO::ConvertForm() {
+  if (!ForcedFormat) UsesWindows = SourceUsesWindows(SourceUnit);
+  ::navro::ConvertForm(*this);
+}
+
+void TNAVRO::ConvertUnit() { ::navro::ConvertUnit(*this); }
+
 std::string UnhandledExceptionText(const std::string& class_name, const std::string& module_name,
                                    const void* address, const std::string& message) {
   const char* stop = (!message.empty() && message.back() != '.') ? "." : "";
@@ -46,7 +64,13 @@ std::string UnhandledExceptionText(const std::string& class_name, const std::str
 int RunNavro(const std::vector<std::string>& args, const std::string& module_name) {
   try {
     auto job = std::make_unique<TNAVRO>();
-    auto arg = [&args](size_t n) { return n <= args.size() ? args[n - 1] : std::string(); };
+    ConversionOptions options = ParseConversionOptions(args);
+    job->ForcedFormat = options.forced_format;
+    job->BadOptions = !options.valid;
+    auto arg = [&args, &options](size_t n) {
+      n += options.first_name;
+      return n <= args.size() ? args[n - 1] : std::string();
+    };
     job->SourceUnit = arg(1);
     job->TargetUnit = arg(2);
     job->PaletteTab = Cap(arg(3));

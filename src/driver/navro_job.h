@@ -14,10 +14,16 @@ class TNAVRO : public JobFields {
  public:
   // Checks the arguments and files; may ask before the target is replaced.
   void CheckParams();
-  // Writes the component's resource file and fills the four class fields.
+  // Looks whether the source unit is for a 32-bit compiler (unless an option
+  // chose the format), then writes the component's resource file and fills
+  // the four class fields.
   void ConvertForm();
   // Writes the component unit and shows the summary.
   void ConvertUnit();
+
+  // Set when the options before the unit names were wrong; CheckParams then
+  // shows the syntax message.
+  bool BadOptions = false;
 };
 
 // Exit codes of a run.

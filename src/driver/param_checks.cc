@@ -27,7 +27,7 @@ bool TargetOverlapsSource(const std::string& source_unit, const std::string& tar
 }  // namespace
 
 void TNAVRO::CheckParams() {
-  if (SourceUnit.empty() || TargetUnit.empty()) {
+  if (BadOptions || SourceUnit.empty() || TargetUnit.empty()) {
     ReportAndAbort(
         "Syntax: NAVRO <SourceUnit> <TargetUnit> [PaletteTab]\r\rError: Invalid parameter.",
         kMbIconError);

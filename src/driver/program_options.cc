@@ -6,6 +6,7 @@ namespace navro {
 
 const char kUsageText[] =
     "Usage: navro <SourceUnit> <TargetUnit> [PaletteTab]\n"
+    "       navro --res16 | --res32 <SourceUnit> <TargetUnit> [PaletteTab]\n"
     "       navro --help | --version\n"
     "\n"
     "Converts a Delphi 1 form unit, SourceUnit.pas with its binary form file\n"
@@ -14,6 +15,12 @@ const char kUsageText[] =
     "the components after it become its children. With PaletteTab, the new unit\n"
     "registers the component on that page of the component palette. The source\n"
     "files are left untouched.\n"
+    "\n"
+    "TargetUnit.res is a 32-bit resource file, which the 32-bit compilers and\n"
+    "Free Pascal link, when the interface section's uses clause of SourceUnit.pas\n"
+    "names the unit Windows or the form file holds what only the 32-bit versions\n"
+    "write; otherwise it is the 16-bit resource file that Delphi 1 links. The\n"
+    "option --res16 or --res32, before the unit names, chooses the format instead.\n"
     "\n"
     "Every message is a box; before an existing TargetUnit.pas is replaced the\n"
     "program asks, and No is the default answer.\n"
@@ -35,6 +42,24 @@ std::optional<int> RunProgramOption(const std::vector<std::string>& args, std::o
   }
   out.flush();
   return out ? 0 : 1;
+}
+
+ConversionOptions ParseConversionOptions(const std::vector<std::string>& args) {
+  ConversionOptions options;
+  for (; options.first_name < args.size(); ++options.first_name) {
+    const std::string& arg = args[options.first_name];
+    ResourceFormat format;
+    if (arg == "--res16") {
+      format = ResourceFormat::k16Bit;
+    } else if (arg == "--res32") {
+      format = ResourceFormat::k32Bit;
+    } else {
+      break;
+    }
+    if (options.forced_format) options.valid = false;
+    options.forced_format = format;
+  }
+  return options;
 }
 
 }  // namespace navro

@@ -1,5 +1,6 @@
-// The program's two options, --help and --version: they print a text to
-// standard output and convert nothing. Any other first argument is a file name.
+// The program's options. --help and --version, as the first argument, print a
+// text to standard output and convert nothing. --res16 and --res32, before the
+// unit names, choose the resource file's format. Any other argument is a name.
 #ifndef DRIVER_PROGRAM_OPTIONS_H_
 #define DRIVER_PROGRAM_OPTIONS_H_
 
@@ -7,6 +8,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "common/conversion_job.h"
 
 namespace navro {
 
@@ -19,6 +22,21 @@ extern const char kUsageText[];
 // 0, or 1 when the text could not be written. Returns nothing for any other
 // arguments, which then name the files of a conversion.
 std::optional<int> RunProgramOption(const std::vector<std::string>& args, std::ostream& out);
+
+// The options of a conversion, taken from the arguments before the first
+// unit name.
+struct ConversionOptions {
+  // --res16 or --res32.
+  std::optional<ResourceFormat> forced_format;
+  // The index of the first unit name in the arguments.
+  size_t first_name = 0;
+  // False for both options, or for one given twice.
+  bool valid = true;
+};
+
+// Takes every leading argument that is exactly "--res16" or "--res32"; the
+// first other argument is the source unit's name.
+ConversionOptions ParseConversionOptions(const std::vector<std::string>& args);
 
 }  // namespace navro
 

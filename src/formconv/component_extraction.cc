@@ -157,9 +157,9 @@ class FormConversion {
     target_.reset();
     source_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenRead);
     ReleaseSlots release(*this);
-    target_ =
-        std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"), FileStream::kCreate);
-    ObjectTextToResource(*source_, *target_);
+    target_ = std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"),
+                                           FileStream::kCreate);
+    ObjectTextToResource(*source_, *target_, job_.WrittenFormat);
   }
 
  private:
@@ -206,6 +206,15 @@ void RewriteScratchFile(const LineList& lines, const std::string& name) {
   }
   lines.SaveToStream(*stream);
   stream->Truncate();
+}
+
+// The resource is 32-bit when the unit is for a 32-bit compiler: its uses
+// clause names Windows, or its form holds what only those versions write.
+// Otherwise it stays the 16-bit file that Delphi 1 links. An option decides
+// over both.
+ResourceFormat ChooseResourceFormat(const JobFields& job) {
+  if (job.ForcedFormat) return *job.ForcedFormat;
+  return job.UsesWindows || job.LaterFormat ? ResourceFormat::k32Bit : ResourceFormat::k16Bit;
 }
 
 }  // namespace
@@ -272,6 +281,7 @@ void ConvertForm(JobFields& job) {
     ExtractComponent(lines, job);
     RewriteScratchFile(lines, job.TargetUnit);
   }
+  job.WrittenFormat = ChooseResourceFormat(job);
   conversion.TextToResource();
 }
 

@@ -17,6 +17,10 @@ class LineList;
 // job.TargetUnit as scratch space, deleted on every way out) and fills
 // FormClass, ComponentClass, AncestorClass, IsControl and LaterFormat. Reports and aborts
 // when the form holds no component; lets every other failure pass.
+//
+// The resource file is 32-bit when job.ForcedFormat says so or, without it,
+// when job.UsesWindows or job.LaterFormat is set; else 16-bit. WrittenFormat
+// tells which it was.
 void ConvertForm(JobFields& job);
 
 // The editing part of ConvertForm, on the form text as written by the form

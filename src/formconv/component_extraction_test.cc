@@ -11,6 +11,7 @@
 #include "formconv/test_form_builder.h"
 #include "platform/exceptions.h"
 #include "platform/memory_stream.h"
+#include "testing/resource_files.h"
 #include "testing/test_util.h"
 
 namespace navro {
@@ -478,7 +479,12 @@ TEST_F(ConvertFormTest, TellsWhetherTheFormFileHoldsLaterContent) {
     ConvertForm(job_);
 
     EXPECT_EQ(job_.LaterFormat, row.later);
-    EXPECT_EQ(testing::ReadFile(dir_.File("comp.res")), testing::ResourceOf(component.Stream()));
+    // Later content makes the resource file 32-bit; the form stream is the same.
+    auto resource = testing::ReadOneResource(testing::ReadFile(dir_.File("comp.res")));
+    ASSERT_TRUE(resource.has_value());
+    EXPECT_EQ(resource->is_32_bit, row.later);
+    EXPECT_EQ(resource->name, "TPANEL1");
+    EXPECT_EQ(resource->data, component.Stream());
   }
 }
 

@@ -24,6 +24,7 @@
 #include "formconv/test_form_builder.h"
 #include "platform/exceptions.h"
 #include "platform/memory_stream.h"
+#include "testing/resource_files.h"
 #include "testing/test_util.h"
 
 namespace navro {
@@ -595,12 +596,14 @@ TEST_F(CorpusTest, ConvertFormMakesTheFirstComponentTheRoot) {
     EXPECT_EQ(job.ComponentClass, "T" + first.substr(0, colon));
     EXPECT_EQ(job.AncestorClass, first.substr(colon + 2));
     EXPECT_EQ(testing::ListDir(out.path()), std::vector<std::string>{"comp.res"});
-    std::string resource = testing::ReadFile(out.File("comp.res"));
-    std::string expected_name = UpperCase(job.ComponentClass);
-    expected_name.push_back('\0');
-    EXPECT_EQ(resource.substr(3, expected_name.size()), expected_name);
+    // A form of the later versions gives a 32-bit resource file; either is
+    // named after the new class, in capitals.
+    auto resource = testing::ReadOneResource(testing::ReadFile(out.File("comp.res")));
+    ASSERT_TRUE(resource.has_value());
+    EXPECT_EQ(resource->is_32_bit, job.LaterFormat);
+    EXPECT_EQ(resource->name, UpperCase(job.ComponentClass));
     // The component's resource reads back, and its root has the new class.
-    std::string text = ResourceToText(resource);
+    std::string text = ResourceToText(testing::ResourceOf(resource->data));
     std::string header = "object " + first.substr(0, colon) + ": " + job.ComponentClass + "\r\n";
     EXPECT_EQ(text.substr(0, header.size()), header);
   }

@@ -4,6 +4,8 @@
 #ifndef FORMCONV_FORM_TEXT_H_
 #define FORMCONV_FORM_TEXT_H_
 
+#include "common/conversion_job.h"
+
 namespace navro {
 
 class Stream;
@@ -32,8 +34,9 @@ struct FormStreamFacts {
 // Text written before a failure may have reached `target`.
 void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts = nullptr);
 
-// Reads form text from `source`, writes one resource header and the form stream to `target`.
-// Throws EParserError "%s on line %d", EConvertError, EStreamError, EWriteError.
+// Reads form text from `source`, writes one resource header and the form stream to `target`,
+// as a 16-bit or a 32-bit resource file. Throws EParserError "%s on line %d", EConvertError,
+// EStreamError, EWriteError.
 //
 // Nothing is written to `target` unless the whole text converts. The text
 // ends at its end or at its first 0 byte; nothing behind the root object's
@@ -50,7 +53,8 @@ void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts
 //   a number that is none or too large for its type.
 // EStreamError "Out of memory while expanding memory stream".
 // EWriteError "Stream write error": a write to `target` falls short.
-void ObjectTextToResource(Stream& source, Stream& target);
+void ObjectTextToResource(Stream& source, Stream& target,
+                          ResourceFormat format = ResourceFormat::k16Bit);
 
 }  // namespace navro
 

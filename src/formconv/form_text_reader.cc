@@ -27,6 +27,7 @@
 #include "formconv/form_text_numbers.h"
 #include "formconv/form_text_tokenizer.h"
 #include "formconv/resource_file.h"
+#include "formconv/resource_file_32.h"
 #include "platform/exceptions.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
@@ -324,7 +325,7 @@ void FormTextReader::WriteInteger(int64_t value) {
 
 }  // namespace
 
-void ObjectTextToResource(Stream& source, Stream& target) {
+void ObjectTextToResource(Stream& source, Stream& target, ResourceFormat format) {
   // Two hexadecimal digits make one byte of binary data, which is most of a
   // large form: half the text is about the size of the form stream.
   constexpr int64_t kMaxReserve = int64_t{1} << 30;
@@ -349,7 +350,11 @@ void ObjectTextToResource(Stream& source, Stream& target) {
   } catch (const std::length_error&) {
     throw EStreamError("Out of memory while expanding memory stream");
   }
-  WriteResource(target, form_stream);
+  if (format == ResourceFormat::k32Bit) {
+    WriteResource32(target, form_stream);
+  } else {
+    WriteResource(target, form_stream);
+  }
 }
 
 }  // namespace navro

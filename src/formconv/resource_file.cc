@@ -53,19 +53,24 @@ size_t RootClassOffset(std::string_view form_stream) {
 
 }  // namespace
 
-void WriteResource(Stream& target, std::string_view form_stream) {
+std::string ResourceName(std::string_view form_stream) {
   std::string_view class_name;
   size_t class_offset = RootClassOffset(form_stream);
   if (form_stream.size() > class_offset) {
     size_t length = static_cast<uint8_t>(form_stream[class_offset]);
     class_name = form_stream.substr(class_offset + 1, std::min(length, kMaxNameLength));
   }
+  return UpperCase(class_name);
+}
+
+void WriteResource(Stream& target, std::string_view form_stream) {
+  std::string name = ResourceName(form_stream);
   std::string header;
-  header.reserve(kResourceHeaderFixedSize + class_name.size());
+  header.reserve(kResourceHeaderFixedSize + name.size());
   header.push_back(static_cast<char>(kResourceTypeByNumber));
   header.push_back(static_cast<char>(kResourceTypeRcData & 0xFF));
   header.push_back(static_cast<char>(kResourceTypeRcData >> 8));
-  header.append(UpperCase(class_name));
+  header.append(name);
   header.push_back('\0');
   header.push_back(static_cast<char>(kResourceMemoryFlags & 0xFF));
   header.push_back(static_cast<char>(kResourceMemoryFlags >> 8));

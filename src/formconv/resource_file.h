@@ -5,6 +5,7 @@
 #define FORMCONV_RESOURCE_FILE_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace navro {
@@ -19,10 +20,15 @@ class Stream;
 // and the type 10.
 size_t ReadResourceHeader(std::string_view data);
 
+// The name of the resource that holds `form_stream`: the root object's class
+// (the counted string behind the signature, and behind the root's flag byte
+// and child position when it has them; at most its first 63 bytes) with a to
+// z in capitals and every other byte unchanged. Empty when the stream ends
+// before the class.
+std::string ResourceName(std::string_view form_stream);
+
 // Writes the resource header for `form_stream` and then `form_stream` itself
-// to `target`. The resource is named after the root object's class (the
-// counted string behind the signature, and behind the root's flag byte and
-// child position when it has them) with a to z in capitals.
+// to `target`. The resource is named by ResourceName.
 // Throws EWriteError "Stream write error" when a write falls short.
 void WriteResource(Stream& target, std::string_view form_stream);
 

@@ -255,6 +255,8 @@ std::string SummaryText(const JobFields& job) {
   std::string text = kBanner;
   text.append("\r\rSource file: ").append(job.TargetUnit);
   text.append("\rResource file: ").append(ChangeFileExt(job.TargetUnit, ".res"));
+  // Only the later format is named: a Delphi 1 run's summary stays as it was.
+  if (job.WrittenFormat == ResourceFormat::k32Bit) text.append(" (32-bit)");
   text.append("\rComponent: ").append(job.ComponentClass);
   text.append("\rAncestor: ").append(job.AncestorClass);
   if (!job.PaletteTab.empty()) text.append("\rPalette: ").append(job.PaletteTab);

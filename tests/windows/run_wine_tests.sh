@@ -352,6 +352,7 @@ run_suite() {
 
   source "$root/tests/windows/navro_form.sh" "$label" "$build"
   source "$root/tests/windows/wine_target_names.sh"
+  source "$root/tests/windows/resource_load.sh"
 }
 
 # ---------------------------------------------------------------- main

@@ -1,0 +1,99 @@
+#include "formconv/resource_file_32.h"
+
+#include <cstdint>
+#include <string>
+
+#include "formconv/form_format.h"
+#include "formconv/resource_file.h"
+#include "formconv/windows_1252.h"
+#include "platform/stream.h"
+
+namespace navro {
+
+namespace {
+
+// The empty entry that begins every 32-bit resource file: data size 0,
+// header size 32, type and name the ordinal 0, every other field 0. A 16-bit
+// reader meets a 0 where it wants 0xFF, and a 32-bit one knows the format.
+constexpr unsigned char kEmptyEntry[32] = {
+    0x00,
+    0x00,
+    0x00,
+    0x00,  // data size
+    0x20,
+    0x00,
+    0x00,
+    0x00,  // header size
+    0xFF,
+    0xFF,
+    0x00,
+    0x00,  // type: ordinal 0
+    0xFF,
+    0xFF,
+    0x00,
+    0x00,  // name: ordinal 0
+    // data version, memory flags, language, version, characteristics
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+};
+
+// A type given by number: 0xFFFF, then the number.
+constexpr uint16_t kOrdinalMarker = 0xFFFF;
+
+void AppendLittleEndian(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+void PadToFour(std::string& out) { out.append((4 - out.size() % 4) % 4, '\0'); }
+
+// The header of the form's entry: sizes, the type 10 by number, the name as
+// text ending in a zero character, and the fields after the name.
+std::string FormEntryHeader(uint32_t data_size, const std::u16string& name) {
+  std::string header;
+  AppendLittleEndian(header, data_size, 4);
+  AppendLittleEndian(header, 0, 4);  // the header's size, set below
+  AppendLittleEndian(header, kOrdinalMarker, 2);
+  AppendLittleEndian(header, kResourceTypeRcData, 2);
+  for (char16_t unit : name) AppendLittleEndian(header, unit, 2);
+  AppendLittleEndian(header, 0, 2);
+  PadToFour(header);
+  AppendLittleEndian(header, 0, 4);  // data version
+  AppendLittleEndian(header, kResourceMemoryFlags, 2);
+  AppendLittleEndian(header, 0, 2);  // language: neutral
+  AppendLittleEndian(header, 0, 4);  // version
+  AppendLittleEndian(header, 0, 4);  // characteristics
+  uint32_t size = static_cast<uint32_t>(header.size());
+  for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<char>(size >> (8 * i));
+  return header;
+}
+
+}  // namespace
+
+void WriteResource32(Stream& target, std::string_view form_stream) {
+  std::u16string name;
+  for (char c : ResourceName(form_stream)) {
+    name.push_back(Windows1252ToUtf16(static_cast<uint8_t>(c)));
+  }
+  std::string header(reinterpret_cast<const char*>(kEmptyEntry), sizeof(kEmptyEntry));
+  header += FormEntryHeader(static_cast<uint32_t>(form_stream.size()), name);
+  target.Write(header);
+  target.Write(form_stream.data(), form_stream.size());
+  static const char kZeros[4] = {};
+  target.Write(kZeros, (4 - form_stream.size() % 4) % 4);
+}
+
+}  // namespace navro

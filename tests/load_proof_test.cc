@@ -1,0 +1,376 @@
+// A generated component loads its resource at run time. Free Pascal with the
+// LCL (nogui widgetset) stands in for the IDE: it compiles the generated unit
+// with a small Delphi-mode program that creates the component with
+// Create(nil) and prints what it loaded (tests/pascal/componenttree.pas), and
+// that must be the form text of the resource's root. Free Pascal links only
+// 32-bit resource files: a 32-bit resource is linked as navro wrote it, a
+// 16-bit one is repackaged first, with the same form stream inside.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formconv/form_text.h"
+#include "formconv/resource_file.h"
+#include "formconv/resource_file_32.h"
+#include "platform/memory_stream.h"
+#include "testing/free_pascal.h"
+#include "testing/resource_files.h"
+#include "testing/test_util.h"
+
+namespace navro {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FreePascal;
+using testing::ReadFile;
+using testing::RunNavroExe;
+using testing::ScopedTempDir;
+using testing::WriteFile;
+
+// The target unit of every run here.
+constexpr char kUnit[] = "panelx";
+
+// The properties that the program prints, in its order.
+const char* const kPrinted[] = {"Left", "Top", "Width", "Height", "Caption", "Tag", "Visible"};
+
+// A component as the program prints it: "Name: Class", then "Property=Value".
+struct Component {
+  std::string header;
+  std::vector<std::pair<std::string, std::string>> values;
+};
+
+std::string Escaped(const std::string& bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c < 32 || c > 126 || c == '\\') {
+      out.append("\\x").push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+// The bytes of a string value of form text: 'quoted' pieces ('' for an
+// apostrophe) and #n codes, perhaps joined by "+". Codes above 255 become
+// UTF-8, as the LCL holds them.
+std::string StringValue(const std::string& text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '\'') {
+      for (++i; i < text.size(); ++i) {
+        if (text[i] == '\'' && (i + 1 == text.size() || text[i + 1] != '\'')) break;
+        if (text[i] == '\'') ++i;
+        bytes.push_back(text[i]);
+      }
+      ++i;
+    } else if (text[i] == '#') {
+      size_t end = text.find_first_not_of("0123456789", i + 1);
+      if (end == std::string::npos) end = text.size();
+      unsigned long code = std::stoul(text.substr(i + 1, end - i - 1));
+      if (code < 256) {
+        bytes.push_back(static_cast<char>(code));
+      } else if (code < 0x800) {
+        bytes.push_back(static_cast<char>(0xC0 | code >> 6));
+        bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+      } else {
+        bytes.push_back(static_cast<char>(0xE0 | code >> 12));
+        bytes.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+        bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+      }
+      i = end;
+    } else {
+      ++i;  // blanks and "+" between the pieces
+    }
+  }
+  return bytes;
+}
+
+// The components of form text in stream order, each with the values it
+// stores of the printed properties. A property belongs to the object whose
+// header stands two blanks less indented above it; deeper lines are parts of
+// values (list items, collection items) and are passed over.
+std::vector<Component> StoredTree(const std::string& text) {
+  std::vector<Component> tree;
+  std::vector<std::pair<size_t, size_t>> open;  // indentation, index in tree
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t indent = line.find_first_not_of(' ');
+    if (indent == std::string::npos) continue;
+    std::string rest = line.substr(indent);
+    while (!open.empty() && open.back().first >= indent) open.pop_back();
+    bool is_header = false;
+    for (const char* keyword : {"object ", "inherited ", "inline "}) {
+      if (rest.rfind(keyword, 0) != 0) continue;
+      std::string header = rest.substr(std::string(keyword).size());
+      header = header.substr(0, header.find(" ["));
+      if (header.find(": ") == std::string::npos) header = ": " + header;
+      open.emplace_back(indent, tree.size());
+      tree.push_back({header, {}});
+      is_header = true;
+    }
+    if (is_header || open.empty() || open.back().first + 2 != indent) continue;
+    size_t equals = rest.find(" = ");
+    if (equals == std::string::npos) continue;
+    std::string name = rest.substr(0, equals), value = rest.substr(equals + 3);
+    if (std::find(std::begin(kPrinted), std::end(kPrinted), name) == std::end(kPrinted)) continue;
+    if (name == "Caption") value = Escaped(StringValue(value));
+    tree[open.back().second].values.emplace_back(name, value);
+  }
+  return tree;
+}
+
+std::vector<Component> PrintedTree(const std::string& output) {
+  std::vector<Component> tree;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  ", 0) != 0) {
+      tree.push_back({line, {}});
+    } else if (!tree.empty()) {
+      size_t equals = line.find('=');
+      tree.back().values.emplace_back(line.substr(2, equals - 2), line.substr(equals + 1));
+    }
+  }
+  return tree;
+}
+
+// The tree as text, with only what `stored` holds: the components it names
+// and the values it stores for them (a value the form does not store is the
+// class's default, and components that a component makes itself, such as the
+// buttons of a radio group, are owned by the root but not stored).
+std::string TreeText(const std::vector<Component>& tree, const std::vector<Component>& stored) {
+  std::string text;
+  auto match = stored.begin();
+  for (const Component& component : tree) {
+    if (match == stored.end() || match->header != component.header) continue;
+    text += component.header + "\n";
+    for (const auto& [name, value] : component.values) {
+      if (std::any_of(match->values.begin(), match->values.end(),
+                      [&](const auto& v) { return v.first == name; })) {
+        text += "  " + name + "=" + value + "\n";
+      }
+    }
+    ++match;
+  }
+  return text;
+}
+
+// The form text of the root in a resource file that navro wrote.
+std::string RootText(const testing::OneResource& resource) {
+  MemoryStream wrapped;
+  WriteResource(wrapped, resource.data);
+  MemoryStream in(wrapped.Bytes()), out;
+  ObjectResourceToText(in, out);
+  return out.Bytes();
+}
+
+struct LoadProof {
+  bool compiled = false;
+  std::string compile_error;  // the first error fpc reports
+  testing::ProcessOutput run;
+  std::string stored, loaded;  // the two trees as text
+};
+
+// Builds and runs the program that loads the component of `dir`/panelx.pas
+// and panelx.res.
+LoadProof ProveLoad(const std::string& dir) {
+  LoadProof proof;
+  std::string linked = ReadFile(dir + "/" + kUnit + ".res");
+  auto resource = testing::ReadOneResource(linked);
+  EXPECT_TRUE(resource.has_value()) << "no resource file that navro writes";
+  if (!resource) return proof;
+  if (!resource->is_32_bit) {
+    MemoryStream repackaged;
+    WriteResource32(repackaged, resource->data);
+    linked = repackaged.Bytes();
+  }
+  // The unit's {$R *.RES} names the file with the extension as written.
+  WriteFile(dir + "/" + kUnit + ".RES", linked);
+
+  std::vector<Component> stored = StoredTree(RootText(*resource));
+  EXPECT_FALSE(stored.empty());
+  if (stored.empty()) return proof;
+  // The reader finds the classes of the unit's fields through the class
+  // itself; any other class that the stream names (the worked example's
+  // Edit1: TEdit has no field) must be registered. Registering every class
+  // of the stream covers both.
+  std::string root_class = stored[0].header.substr(stored[0].header.find(": ") + 2);
+  std::set<std::string> classes;
+  for (size_t i = 1; i < stored.size(); ++i) {
+    classes.insert(stored[i].header.substr(stored[i].header.find(": ") + 2));
+  }
+  std::string registered;
+  for (const std::string& c : classes) registered += (registered.empty() ? "" : ", ") + c;
+  std::string program =
+      "program loadproof;\n\nuses\n"
+      "  Interfaces, Classes, Forms, StdCtrls, ExtCtrls, Buttons, Menus, Dialogs, Grids,\n"
+      "  ComCtrls, Spin, CheckLst, MaskEdit, Tabs, ComponentTree, " +
+      std::string(kUnit) + ";\n\nbegin\n" +
+      (registered.empty() ? "" : "  RegisterClasses([" + registered + "]);\n") +
+      "  PrintComponentTree(" + root_class + ".Create(nil));\nend.\n";
+  WriteFile(dir + "/loadproof.pas", program);
+
+  testing::ProgramOutput built = FreePascal::Find().CompileAndRun(dir, "loadproof.pas");
+  proof.compiled = built.compile.exit_code == 0;
+  if (!proof.compiled) {
+    std::istringstream lines(built.compile.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("Error: ") != std::string::npos || line.find("Fatal: ") != std::string::npos) {
+        proof.compile_error = line;
+        break;
+      }
+    }
+    return proof;
+  }
+  proof.run = built.run;
+  proof.stored = TreeText(stored, stored);
+  proof.loaded = TreeText(PrintedTree(built.run.output), stored);
+  return proof;
+}
+
+// Why the LCL's nogui widgetset cannot load what a Delphi form holds, when
+// the program's `output` shows one of the known reasons; else "". The stream
+// is read up to that point, so these are limits of the stand-in, not faults
+// of the resource: properties that the LCL's classes lack (Delphi's 3-D look,
+// the caption of a notebook page, ...), and timers, which the nogui
+// widgetset does not make.
+std::string LclLimitation(const std::string& output) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("No timers available") != std::string::npos) {
+      return "the nogui widgetset has no timers, so an enabled TTimer fails to load";
+    }
+    if (line.rfind("Error reading ", 0) == 0 &&
+        line.find(": Unknown property: ") != std::string::npos) {
+      return "the LCL lacks a property that the Delphi form stores: " + line;
+    }
+  }
+  return "";
+}
+
+// True when this process runs under valgrind, which preloads its own
+// libraries into every process it traces.
+bool UnderValgrind() {
+  const char* preload = std::getenv("LD_PRELOAD");
+  return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
+}
+
+class LoadProofTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string& missing = FreePascal::Find().missing();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    // A leak check of navro's runs would trace the compiler, its linker and
+    // the Pascal program too, which are no part of navro (and fail to link
+    // there).
+    if (UnderValgrind()) GTEST_SKIP() << "Free Pascal is not run under valgrind";
+  }
+  ScopedTempDir dir_;
+};
+
+// The worked example, whose unit compiles as it is: with the 16-bit resource,
+// repackaged; with the 32-bit one that --res32 writes; and with the 32-bit one
+// written because its uses clause names Windows (a stand-in unit here). The
+// panel keeps its size; Button1 (a field of the class) and Edit1 (no field:
+// registered) are loaded with their positions.
+TEST_F(LoadProofTest, TheWorkedExampleLoadsItsResource) {
+  const std::string unit = ReadFile(testing::ExamplesDir() + "/unit1.pas");
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string pas;
+    bool is_32_bit;
+  } cases[] = {
+      {"16-bit", {}, unit, false},
+      {"--res32", {"--res32"}, unit, true},
+      {"uses Windows", {}, testing::Replaced(unit, "SysUtils, ", "Windows, SysUtils, "), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir_.File("unit1.pas"), c.pas);
+    WriteFile(dir_.File("unit1.dfm"), ReadFile(testing::ExamplesDir() + "/unit1.dfm"));
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"unit1", kUnit, "Samples"});
+    fs::remove(dir_.File(std::string(kUnit) + ".pas"));
+    auto r = RunNavroExe(args, dir_.path());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto resource = testing::ReadOneResource(ReadFile(dir_.File(std::string(kUnit) + ".res")));
+    ASSERT_TRUE(resource.has_value());
+    EXPECT_EQ(resource->is_32_bit, c.is_32_bit);
+
+    LoadProof proof = ProveLoad(dir_.path());
+    ASSERT_TRUE(proof.compiled) << proof.compile_error;
+    EXPECT_EQ(proof.run.exit_code, 0) << proof.run.output;
+    EXPECT_EQ(proof.stored,
+              "Panel1: TPanel1\n  Width=185\n  Height=41\n"
+              "Button1: TButton\n  Left=8\n"
+              "Edit1: TEdit\n  Top=56\n");
+    EXPECT_EQ(proof.loaded, proof.stored) << proof.run.output;
+  }
+}
+
+// Every corpus unit that navro converts and Free Pascal compiles loads its
+// resource. Units that do not compile (units Free Pascal does not have,
+// classes the LCL lacks, code of the form that only a Delphi compiler takes)
+// are skipped with fpc's first error.
+class CorpusLoadProofTest : public LoadProofTest,
+                            public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CorpusLoadProofTest, LoadsItsResource) {
+  fs::path pair = fs::path(testing::CorpusDir()) / GetParam();
+  fs::path pas, dfm;
+  for (const auto& file : fs::directory_iterator(pair)) {
+    if (file.path().extension() == ".pas") pas = file.path();
+    if (file.path().extension() == ".dfm") dfm = file.path();
+  }
+  std::string base = pas.stem().string();
+  WriteFile(dir_.File(base + ".pas"), ReadFile(pas.string()));
+  WriteFile(dir_.File(base + ".dfm"), ReadFile(dfm.string()));
+  auto r = RunNavroExe({base, kUnit}, dir_.path());
+  if (r.exit_code != 0) {
+    std::string message = r.err.substr(0, r.err.find("\n[OK]"));
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    GTEST_SKIP() << "navro does not convert it: " << message;
+  }
+  LoadProof proof = ProveLoad(dir_.path());
+  if (!proof.compiled) GTEST_SKIP() << "does not compile: " << proof.compile_error;
+  std::string limit = LclLimitation(proof.run.output);
+  if (proof.run.exit_code != 0 && !limit.empty()) GTEST_SKIP() << limit;
+  EXPECT_EQ(proof.run.exit_code, 0) << proof.run.output;
+  EXPECT_EQ(proof.loaded, proof.stored) << proof.run.output;
+}
+
+std::vector<std::string> CorpusPairIds() {
+  std::vector<std::string> ids;
+  std::string corpus = testing::CorpusDir();
+  if (corpus.empty()) return ids;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(corpus, ec)) {
+    bool has_pas = false, has_dfm = false;
+    if (!entry.is_directory()) continue;
+    for (const auto& file : fs::directory_iterator(entry.path(), ec)) {
+      has_pas |= file.path().extension() == ".pas";
+      has_dfm |= file.path().extension() == ".dfm";
+    }
+    if (has_pas && has_dfm) ids.push_back(entry.path().filename().string());
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusLoadProofTest, ::testing::ValuesIn(CorpusPairIds()),
+                         [](const auto& info) { return "pair" + info.param; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusLoadProofTest);
+
+}  // namespace
+}  // namespace navro

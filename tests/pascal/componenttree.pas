@@ -1,0 +1,83 @@
+{ Prints a component and the components it owns, for the tests that load a
+  generated component from its resource: one line "Name: Class" per
+  component, the root first and then the owned ones in the order they were
+  created (the order of the stream), each followed by the values of Left, Top,
+  Width, Height, Caption, Tag and Visible that its class publishes, one
+  "  Name=Value" line each. A component without published Left and Top
+  (a non-visual one) keeps them in its design information, and they are
+  printed from there. In strings, every byte below 32 or above 126 and the
+  backslash are written as \xHH. }
+unit ComponentTree;
+
+interface
+
+uses
+  Classes;
+
+procedure PrintComponentTree(Root: TComponent);
+
+implementation
+
+uses
+  SysUtils, TypInfo;
+
+const
+  PropertyNames: array[0..6] of string =
+    ('Left', 'Top', 'Width', 'Height', 'Caption', 'Tag', 'Visible');
+
+function Escaped(const S: string): string;
+var
+  I: Integer;
+begin
+  Result := '';
+  for I := 1 to Length(S) do
+    if (S[I] < ' ') or (S[I] > '~') or (S[I] = '\') then
+      Result := Result + '\x' + IntToHex(Ord(S[I]), 2)
+    else
+      Result := Result + S[I];
+end;
+
+procedure PrintValue(C: TComponent; const Name: string);
+var
+  Info: PPropInfo;
+begin
+  Info := GetPropInfo(C, Name);
+  if Info = nil then
+  begin
+    if Name = 'Left' then
+      WriteLn('  Left=', SmallInt(LongRec(C.DesignInfo).Lo))
+    else if Name = 'Top' then
+      WriteLn('  Top=', SmallInt(LongRec(C.DesignInfo).Hi));
+    Exit;
+  end;
+  case Info^.PropType^.Kind of
+    tkInteger, tkChar, tkWChar:
+      WriteLn('  ', Name, '=', GetOrdProp(C, Info));
+    tkInt64, tkQWord:
+      WriteLn('  ', Name, '=', GetInt64Prop(C, Info));
+    tkBool, tkEnumeration:
+      WriteLn('  ', Name, '=', GetEnumProp(C, Info));
+    tkSString, tkLString, tkAString, tkUString, tkWString:
+      WriteLn('  ', Name, '=', Escaped(GetStrProp(C, Info)));
+  end;
+end;
+
+procedure PrintComponent(C: TComponent);
+var
+  I: Integer;
+begin
+  WriteLn(C.Name, ': ', C.ClassName);
+  for I := Low(PropertyNames) to High(PropertyNames) do
+    PrintValue(C, PropertyNames[I]);
+end;
+
+procedure PrintComponentTree(Root: TComponent);
+var
+  I: Integer;
+begin
+  PrintComponent(Root);
+  for I := 0 to Root.ComponentCount - 1 do
+    PrintComponent(Root.Components[I]);
+end;
+
+end.
