@@ -39,11 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   navro::fuzz::StreamVerdict verdict = navro::fuzz::CheckFormResource(input);
   if (!verdict.accepted()) return 0;  // the round-trip target covers refusals
   navro::MemoryStream source(input), text;
-  navro::ObjectResourceToText(source, text);
+  navro::FormStreamFacts facts;
+  navro::ObjectResourceToText(source, text, &facts);
+  if (facts.later_format != verdict.later_content) Fail("the report of later content is wrong");
 
   navro::LineList lines;
   lines.SetText(text.Bytes());
   navro::JobFields job;
+  job.LaterFormat = facts.later_format;
   try {
     navro::ExtractComponent(lines, job);
   } catch (const navro::EAbort&) {

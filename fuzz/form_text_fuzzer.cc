@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fail(std::string("the text of a lossless resource does not read back: ") + e.ClassName() + " " +
          e.what());
   }
-  if (again.Bytes() != resource.Bytes()) Fail("the text of a lossless resource read back differently");
+  if (again.Bytes() != resource.Bytes())
+    Fail("the text of a lossless resource read back differently");
   return 0;
 }

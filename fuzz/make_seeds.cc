@@ -54,10 +54,22 @@ std::string LowerExtension(const fs::path& path) {
 
 // Seeds of the number target: the ten bytes of a value, then a number text.
 void WriteNumberSeeds(const fs::path& folder) {
-  const char* texts[] = {"0.5",     "100",  "12.5", "0.0001", "1E-5",
-                         "1.5E20",  "-.5",  "5.",   "3E9",    "123456789012345.6",
-                         "2147483648", "-2147483649", "1.18973149535723176502e4932",
-                         "3.64519953188247460253e-4951", "0.1", "1E15"};
+  const char* texts[] = {"0.5",
+                         "100",
+                         "12.5",
+                         "0.0001",
+                         "1E-5",
+                         "1.5E20",
+                         "-.5",
+                         "5.",
+                         "3E9",
+                         "123456789012345.6",
+                         "2147483648",
+                         "-2147483649",
+                         "1.18973149535723176502e4932",
+                         "3.64519953188247460253e-4951",
+                         "0.1",
+                         "1E15"};
   int n = 0;
   for (const char* text : texts) {
     long double value = std::strtold(text, nullptr);

@@ -40,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string input(reinterpret_cast<const char*>(data), size);
   navro::fuzz::StreamVerdict verdict = navro::fuzz::CheckFormResource(input);
   navro::MemoryStream source(input), text;
+  navro::FormStreamFacts facts;
   try {
-    navro::ObjectResourceToText(source, text);
+    navro::ObjectResourceToText(source, text, &facts);
   } catch (const navro::Exception& e) {
     if (verdict.accepted()) {
       Fail(std::string("a valid form file was refused: ") + e.ClassName() + " " + e.what());
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fail("an invalid form file was accepted; expected " + verdict.error_class + " \"" +
          verdict.error_message + "\"");
   }
+  if (facts.later_format != verdict.later_content) Fail("the report of later content is wrong");
   navro::MemoryStream text_source(text.Bytes()), resource;
   try {
     navro::ObjectTextToResource(text_source, resource);
@@ -67,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (!verdict.lossless) return 0;
-  std::string_view stream =
-      std::string_view(input).substr(verdict.stream_begin, verdict.stream_end - verdict.stream_begin);
+  std::string_view stream = std::string_view(input).substr(
+      verdict.stream_begin, verdict.stream_end - verdict.stream_begin);
   std::string expected = ExpectedHeader(verdict.root_class, stream.size());
   expected.append(stream);
   if (resource.Bytes() != expected) Fail("the round trip changed a lossless stream");

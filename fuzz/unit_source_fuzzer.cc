@@ -106,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (has_target || has_resource) Fail("a missing line left a target file");
       break;
     case kListError:
-      if (has_target || !has_resource) Fail("a list error wrote the target or removed the resource");
+      if (has_target || !has_resource)
+        Fail("a list error wrote the target or removed the resource");
       break;
   }
   return 0;
