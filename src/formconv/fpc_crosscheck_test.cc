@@ -3,10 +3,9 @@
 // through Free Pascal's ObjectTextToResource (the peer program of
 // bench/peer). Skipped when the peer was not built.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <limits>
@@ -14,11 +13,13 @@
 #include <vector>
 
 #include "common/case_folding.h"
+#include "formconv/form_file_kind.h"
+#include "formconv/form_format.h"
 #include "formconv/form_text.h"
+#include "formconv/form_text_test_util.h"
 #include "formconv/test_form_builder.h"
 #include "platform/exceptions.h"
 #include "platform/file_system.h"
-#include "formconv/form_text_test_util.h"
 #include "platform/memory_stream.h"
 #include "testing/test_util.h"
 
@@ -70,15 +71,23 @@ class FpcCrossCheckTest : public ::testing::Test {
     if (!FileExists(NAVRO_FPC_PEER)) GTEST_SKIP() << "the Free Pascal peer was not built";
   }
 
+  enum class Compare { kBytes, kText };
+
   // Our text of `resource`, read back by us and by the peer (mode "file" or
-  // "mem"): the two form streams must be the same bytes.
-  void Check(const std::string& resource, const char* mode = "file") {
+  // "mem"): the two form streams must be the same bytes, or give the same
+  // text.
+  void Check(const std::string& resource, const char* mode = "file",
+             Compare compare = Compare::kBytes) {
     std::string text = ResourceToText(resource);
     std::string ours = TextToResource(text);
     testing::WriteFile(dir_.File("form.txt"), text);
     ASSERT_EQ(RunPeer({"t2r", mode, dir_.File("form.txt"), dir_.File("form.res")}), 0) << text;
     std::string theirs = testing::ReadFile(dir_.File("form.res"));
-    EXPECT_EQ(testing::StreamOf(ours), testing::StreamOf(theirs)) << text;
+    if (compare == Compare::kBytes) {
+      EXPECT_EQ(testing::StreamOf(ours), testing::StreamOf(theirs)) << text;
+    } else {
+      EXPECT_EQ(ResourceToText(theirs), text);
+    }
   }
 
   testing::ScopedTempDir dir_;
@@ -119,8 +128,52 @@ TEST_F(FpcCrossCheckTest, EveryKindOfValue) {
   Check(testing::ResourceOf(form.Stream()), "mem");
 }
 
-// Every corpus form of the Delphi 1 format, by the text our writer makes of
-// it.
+// The values and object forms of the later versions that Free Pascal reads
+// as we do: long strings, nil, collections without order indexes, wide
+// strings that take two bytes a character either way, 64-bit integers, and
+// objects that are inherited, inline or at a child position (named: it reads
+// a position only after a name). Left out, since its reading differs by
+// design: UTF-8 strings (it stores every wide string as UTF-16), order
+// indexes (it refuses them), typed floats (it ignores the suffix), and codes
+// above 65535 (it makes them 0).
+TEST_F(FpcCrossCheckTest, LaterValuesItReadsAlike) {
+  FormBuilder form;
+  form.Byte(kFilerFlagMarker | kFlagInherited).Object("TForm2", "Form2");
+  form.Property("Long").Byte(kTagLongString).Le(300, 4);
+  for (int i = 0; i < 300; ++i) form.Byte(static_cast<uint8_t>('a' + i % 26));
+  form.Property("OnClick").Byte(kTagNil);
+  form.Property("Columns").Byte(kTagCollection);
+  form.Byte(kTagList).Property("Width").Int(64).Property("Title.Caption").String("Name").Byte(0);
+  form.Byte(kTagList).Byte(0);
+  form.Byte(0);
+  form.Property("Empty").Byte(kTagCollection).Byte(0);
+  const std::u16string file = u"\u0424\u0430\u0439\u043B";  // four Cyrillic letters
+  form.Property("Caption").Byte(kTagWideString).Le(static_cast<uint32_t>(file.size()), 4);
+  for (char16_t unit : file) form.Le(unit, 2);
+  for (int64_t v : {int64_t{5000000000}, int64_t{-2147483649}, INT64_MIN, INT64_MAX}) {
+    form.Property("Big").Byte(kTagInt64);
+    for (int i = 0; i < 8; ++i)
+      form.Byte(static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i)));
+  }
+  form.EndProperties();
+  form.Byte(kFilerFlagMarker | kFlagChildPosition).Int(4).Object("TLabel", "Label1");
+  form.EndProperties().EndObject();
+  form.Byte(kFilerFlagMarker | kFlagInherited).Object("TButton", "Button1");
+  form.Property("Enabled").Bool(false).EndProperties().EndObject();
+  form.Byte(kFilerFlagMarker | kFlagInline).Object("TFrame1", "Frame1").EndProperties();
+  form.Byte(kFilerFlagMarker | kFlagInherited | kFlagChildPosition).Int(300);
+  form.Object("TEdit", "Edit1").EndProperties().EndObject();
+  form.EndObject();
+  form.EndObject();
+  Check(testing::ResourceOf(form.Stream()));
+  Check(testing::ResourceOf(form.Stream()), "mem");
+}
+
+// Every corpus form, by the text our writer makes of it, and every text form
+// file as it stands. Of the forms of the later versions, Free Pascal stores
+// every wide string as UTF-16 where we take the shorter of UTF-8 and UTF-16,
+// so for them the two streams are compared by their text, which does not
+// tell the two apart.
 TEST_F(FpcCrossCheckTest, CorpusForms) {
   std::string corpus = testing::CorpusDir();
   if (corpus.empty()) GTEST_SKIP() << "the corpus folder is absent";
@@ -131,6 +184,15 @@ TEST_F(FpcCrossCheckTest, CorpusForms) {
     for (const std::string& name : testing::ListDir(folder)) {
       if (name.size() < 4 || name.substr(name.size() - 4) != ".dfm") continue;
       std::string dfm = testing::ReadFile(folder + "/" + name);
+      if (IsFormText(dfm)) {
+        // The text the later versions wrote, read by both: the same content.
+        SCOPED_TRACE("corpus text form " + id);
+        ASSERT_EQ(RunPeer({"t2r", "file", folder + "/" + name, dir_.File("form.res")}), 0);
+        EXPECT_EQ(ResourceToText(testing::ReadFile(dir_.File("form.res"))),
+                  ResourceToText(TextToResource(dfm)));
+        ++checked;
+        continue;
+      }
       FormStreamFacts facts;
       try {
         MemoryStream source(dfm), text;
@@ -138,9 +200,8 @@ TEST_F(FpcCrossCheckTest, CorpusForms) {
       } catch (const Exception&) {
         continue;  // a form file outside the format
       }
-      if (facts.later_format) continue;
       SCOPED_TRACE("corpus form " + id);
-      Check(dfm);
+      Check(dfm, "file", facts.later_format ? Compare::kText : Compare::kBytes);
       ++checked;
     }
   }

@@ -77,14 +77,15 @@ class FormBuilder {
     return *this;
   }
 
-  const std::string& Stream() const { return bytes_; }
-
- private:
+  // The low `count` bytes of `v`, little-endian.
   FormBuilder& Le(uint32_t v, int count) {
     for (int i = 0; i < count; ++i) Byte(static_cast<uint8_t>(v >> (8 * i)));
     return *this;
   }
 
+  const std::string& Stream() const { return bytes_; }
+
+ private:
   std::string bytes_;
 };
 
