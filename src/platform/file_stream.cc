@@ -3,6 +3,7 @@
 #include "platform/exceptions.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
+#include "platform/handle_io.h"
 
 namespace navro {
 
@@ -22,27 +23,14 @@ FileStream::FileStream(const std::string& file_name, uint16_t mode) {
 FileStream::~FileStream() { os::Close(handle_); }
 
 size_t FileStream::Read(void* buffer, size_t count) {
-  char* out = static_cast<char*>(buffer);
-  size_t done = 0;
-  while (done < count) {
-    int64_t got = os::ReadSome(handle_, out + done, count - done);
-    if (got < 0) throw EReadError("Stream read error");
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
+  size_t done = ReadFromHandle(handle_, buffer, count);
   position_ += static_cast<int64_t>(done);
   return done;
 }
 
 void FileStream::Write(const void* buffer, size_t count) {
-  const char* in = static_cast<const char*>(buffer);
-  size_t done = 0;
-  while (done < count) {
-    int64_t put = os::WriteSome(handle_, in + done, count - done);
-    if (put <= 0) throw EWriteError("Stream write error");
-    done += static_cast<size_t>(put);
-    position_ += put;
-  }
+  WriteToHandle(handle_, buffer, count);
+  position_ += static_cast<int64_t>(count);
 }
 
 int64_t FileStream::Size() const { return os::FileSize(handle_); }

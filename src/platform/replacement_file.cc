@@ -7,6 +7,7 @@
 #include "platform/exceptions.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
+#include "platform/handle_io.h"
 
 namespace navro {
 
@@ -54,13 +55,7 @@ ReplacementFile::~ReplacementFile() {
 size_t ReplacementFile::Read(void*, size_t) { return 0; }
 
 void ReplacementFile::Write(const void* buffer, size_t count) {
-  const char* in = static_cast<const char*>(buffer);
-  size_t done = 0;
-  while (done < count) {
-    int64_t put = os::WriteSome(handle_, in + done, count - done);
-    if (put <= 0) throw EWriteError("Stream write error");
-    done += static_cast<size_t>(put);
-  }
+  WriteToHandle(handle_, buffer, count);
 }
 
 void ReplacementFile::Commit() {
