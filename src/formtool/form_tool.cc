@@ -14,6 +14,7 @@
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
+#include "platform/format.h"
 #include "platform/memory_stream.h"
 #include "platform/replacement_file.h"
 
@@ -23,24 +24,6 @@ namespace {
 
 constexpr std::string_view kProgram = "navro-form";
 constexpr size_t kCopyBlock = 1 << 20;
-
-// `text` with every control character shown as \xHH, so that names taken
-// from a form file cannot drive the terminal they are reported on.
-std::string Printable(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    if (c < 32 || c == 127) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 // Takes the form text of a form as it is written and keeps what check
 // reports: the root object's header line and the number of objects. The
@@ -131,7 +114,8 @@ class FormToolRun {
 
  private:
   int Fail(std::string_view name, std::string_view message) {
-    streams_.errors << kProgram << ": " << Printable(name) << ": " << Printable(message) << "\n";
+    streams_.errors << kProgram << ": " << ShowControlCharacters(name) << ": "
+                    << ShowControlCharacters(message) << "\n";
     streams_.errors.flush();
     return 1;
   }
@@ -213,7 +197,7 @@ class FormToolRun {
     std::string report = shown + ": " + (source.IsText() ? "form text" : "binary form file") +
                          ", " + outline.Root() + ", " + std::to_string(outline.Objects()) +
                          (outline.Objects() == 1 ? " object" : " objects");
-    streams_.output.Write(Printable(report) + "\n");
+    streams_.output.Write(ShowControlCharacters(report) + "\n");
   }
 
   const FormToolOptions& options_;

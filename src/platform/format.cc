@@ -34,4 +34,22 @@ std::string Format(std::string_view templ, std::initializer_list<FormatArg> args
   return out;
 }
 
+std::string ShowControlCharacters(std::string_view text, char line_break) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (unsigned char c : text) {
+    if (line_break != '\0' && c == static_cast<unsigned char>(line_break)) {
+      out += '\n';
+    } else if (c < 32 || c == 127) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace navro

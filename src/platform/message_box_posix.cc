@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/format.h"
 #include "platform/message_box.h"
 
 namespace navro {
@@ -29,24 +30,6 @@ const char* IconKind(unsigned style) {
   }
 }
 
-std::string RenderText(const std::string& text, char line_break) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() + 16);
-  for (unsigned char c : text) {
-    if (c == static_cast<unsigned char>(line_break)) {
-      out += '\n';
-    } else if (c < 32 || c == 127) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 bool ReadYes() {
   std::string line;
   char c;
@@ -63,8 +46,9 @@ bool ReadYes() {
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style,
                    LineBreak line_break) {
   FILE* out = (style & 0x00F0) == kMbIconInformation ? stdout : stderr;
-  std::string box = RenderText(caption, '\0') + ": " + IconKind(style) + "\n" +
-                    RenderText(text, line_break == LineBreak::kLineFeed ? '\n' : '\r') + "\n";
+  std::string box = ShowControlCharacters(caption) + ": " + IconKind(style) + "\n" +
+                    ShowControlCharacters(text, line_break == LineBreak::kLineFeed ? '\n' : '\r') +
+                    "\n";
   if ((style & 0x000F) != kMbYesNo) {
     box += "[OK]\n";
     std::fputs(box.c_str(), out);
