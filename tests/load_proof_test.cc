@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -258,22 +257,11 @@ std::string LclLimitation(const std::string& output) {
   return "";
 }
 
-// True when this process runs under valgrind, which preloads its own
-// libraries into every process it traces.
-bool UnderValgrind() {
-  const char* preload = std::getenv("LD_PRELOAD");
-  return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
-}
-
 class LoadProofTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string& missing = FreePascal::Find().missing();
     if (!missing.empty()) GTEST_SKIP() << missing;
-    // A leak check of navro's runs would trace the compiler, its linker and
-    // the Pascal program too, which are no part of navro (and fail to link
-    // there).
-    if (UnderValgrind()) GTEST_SKIP() << "Free Pascal is not run under valgrind";
   }
   ScopedTempDir dir_;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -100,6 +101,13 @@ std::vector<std::string> LclUnitFolders(const std::string& lazarus, const std::s
   return {lcl, nogui, lazutils};
 }
 
+// True when this process runs under valgrind, which preloads its own
+// libraries into every process it traces.
+bool UnderValgrind() {
+  const char* preload = std::getenv("LD_PRELOAD");
+  return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
+}
+
 }  // namespace
 
 const FreePascal& FreePascal::Find() {
@@ -108,6 +116,13 @@ const FreePascal& FreePascal::Find() {
 }
 
 FreePascal::FreePascal() {
+  // A leak check of navro's runs would trace the compiler, its linker and
+  // the Pascal programs too, which are no part of navro (and fail to link
+  // there).
+  if (UnderValgrind()) {
+    missing_ = "Free Pascal is not run under valgrind";
+    return;
+  }
   const char* fpc_override = std::getenv("NAVRO_FPC");
   fpc_ = fpc_override != nullptr && *fpc_override != '\0' ? fpc_override : FindOnPath("fpc");
   if (fpc_.empty() || !IsExecutable(fpc_)) {

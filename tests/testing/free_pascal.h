@@ -29,7 +29,7 @@ class FreePascal {
   static const FreePascal& Find();
 
   // Empty when the compiler and the LCL were found; otherwise the reason,
-  // for GTEST_SKIP.
+  // for GTEST_SKIP. Under valgrind it is never run.
   const std::string& missing() const { return missing_; }
 
   // Compiles `source` (a file name in `dir`) in Delphi mode with the LCL and
