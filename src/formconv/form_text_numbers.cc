@@ -53,9 +53,14 @@ bool ParseInteger(std::string_view text, int64_t& value) {
   bool negative = text.front() == '-';
   std::string_view digits = negative ? text.substr(1) : text;
   if (digits.empty()) return false;
-  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
   uint64_t magnitude = 0;
-  for (char c : digits) {
+  // Eighteen digits never reach 2^63: no test per digit for the common case.
+  constexpr size_t kSafeDigits = 18;
+  const size_t safe = std::min(digits.size(), kSafeDigits);
+  for (size_t i = 0; i < safe; ++i)
+    magnitude = magnitude * 10 + static_cast<uint64_t>(digits[i] - '0');
+  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  for (char c : digits.substr(safe)) {
     auto digit = static_cast<uint64_t>(c - '0');
     if (magnitude > (limit - digit) / 10) return false;
     magnitude = magnitude * 10 + digit;

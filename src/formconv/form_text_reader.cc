@@ -54,8 +54,11 @@ class FormTextReader {
 
  private:
   const Token& token() const { return tokens_.token(); }
+  // The length is compared first, here, so that the common property name
+  // costs no call for each of the keywords it is tested against.
   bool AtKeyword(std::string_view keyword) const {
-    return token().kind == TokenKind::kSymbol && SameTextAscii(token().text, keyword);
+    return token().kind == TokenKind::kSymbol && token().text.size() == keyword.size() &&
+           SameTextAscii(token().text, keyword);
   }
   // The flags the keyword that begins an object sets, or -1 when the current
   // token is none of the three.
