@@ -177,7 +177,6 @@ class FormToolRun {
     } else if (wants_text) {
       ObjectResourceToText(source, out);
     } else {
-      source.SkipByteOrderMark();
       ObjectTextToResource(source, out);
     }
     if (file) file->Commit();
@@ -186,7 +185,6 @@ class FormToolRun {
   void Check(SniffedInput& source, const std::string& shown) {
     FormOutline outline;
     if (source.IsText()) {
-      source.SkipByteOrderMark();
       MemoryStream form;
       ObjectTextToResource(source, form);
       form.SetPosition(0);

@@ -41,12 +41,6 @@ SniffedInput::SniffedInput(Stream& source) : source_(source) {
   is_text_ = IsFormText(head_);
 }
 
-void SniffedInput::SkipByteOrderMark() {
-  if (is_text_ && head_position_ == 0 && Head().starts_with(kByteOrderMark)) {
-    head_position_ = kByteOrderMark.size();
-  }
-}
-
 size_t SniffedInput::Read(void* buffer, size_t count) {
   size_t from_head = std::min(count, head_.size() - head_position_);
   std::memcpy(buffer, head_.data() + head_position_, from_head);

@@ -21,10 +21,6 @@ class SniffedInput : public Stream {
   bool IsText() const { return is_text_; }
   // The bytes read ahead (the whole input when it is short).
   std::string_view Head() const { return head_; }
-  // Steps past a UTF-8 byte order mark at the start of form text, which an
-  // editor may have put there and which the text reader does not take.
-  // Call before the first read.
-  void SkipByteOrderMark();
 
   // The input from its first byte: the bytes read ahead, then the rest.
   size_t Read(void* buffer, size_t count) override;
