@@ -78,13 +78,8 @@ std::string StringValue(const std::string& text) {
       unsigned long code = std::stoul(text.substr(i + 1, end - i - 1));
       if (code < 256) {
         bytes.push_back(static_cast<char>(code));
-      } else if (code < 0x800) {
-        bytes.push_back(static_cast<char>(0xC0 | code >> 6));
-        bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
       } else {
-        bytes.push_back(static_cast<char>(0xE0 | code >> 12));
-        bytes.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
-        bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        testing::AppendUtf8(bytes, static_cast<uint32_t>(code));
       }
       i = end;
     } else {

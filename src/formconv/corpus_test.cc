@@ -97,21 +97,7 @@ std::string Utf8Of(const std::u16string& units) {
         units[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
     }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | c >> 6));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | c >> 12));
-      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | c >> 18));
-      out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    testing::AppendUtf8(out, c);
   }
   return out;
 }
@@ -139,12 +125,6 @@ std::u16string Utf16Of(const std::string& bytes) {
     }
   }
   return units;
-}
-
-std::string LittleEndian32(size_t value) {
-  std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
-  return bytes;
 }
 
 // The form stream that the text of `stream` reads back as: the same bytes,
@@ -275,17 +255,17 @@ class ExpectedRoundTrip {
         out_.append(testing::Counted(plain));
       } else {
         out_.push_back(static_cast<char>(kTagLongString));
-        out_.append(LittleEndian32(plain.size())).append(plain);
+        out_.append(testing::LittleEndian(plain.size(), 4)).append(plain);
       }
       return;
     }
     std::string utf8 = Utf8Of(units);
     if (utf8.size() < 2 * units.size()) {
       out_.push_back(static_cast<char>(kTagUtf8String));
-      out_.append(LittleEndian32(utf8.size())).append(utf8);
+      out_.append(testing::LittleEndian(utf8.size(), 4)).append(utf8);
     } else {
       out_.push_back(static_cast<char>(kTagWideString));
-      out_.append(LittleEndian32(units.size()));
+      out_.append(testing::LittleEndian(units.size(), 4));
       for (char16_t unit : units) {
         out_.push_back(static_cast<char>(unit & 0xFF));
         out_.push_back(static_cast<char>(unit >> 8));

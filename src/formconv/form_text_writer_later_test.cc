@@ -12,6 +12,7 @@
 #include "formconv/form_text_test_util.h"
 #include "platform/exceptions.h"
 #include "platform/memory_stream.h"
+#include "testing/test_util.h"
 
 namespace navro {
 namespace {
@@ -19,14 +20,10 @@ namespace {
 using testing::Bytes;
 using testing::Counted;
 using testing::ErrorOf;
+using testing::LittleEndian;
 using testing::Resource;
 using testing::ResourceToText;
 
-std::string LittleEndian(uint64_t value, int size) {
-  std::string bytes;
-  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
-  return bytes;
-}
 std::string U32(uint32_t value) { return LittleEndian(value, 4); }
 std::string I64(int64_t value) { return LittleEndian(static_cast<uint64_t>(value), 8); }
 

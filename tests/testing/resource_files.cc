@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "testing/test_util.h"
+
 namespace navro::testing {
 
 namespace {
@@ -10,19 +12,6 @@ uint32_t Little(const std::string& s, size_t at, int bytes) {
   uint32_t value = 0;
   for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(s[at + i]);
   return value;
-}
-
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | c >> 6));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | c >> 12));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 std::optional<OneResource> Read16(const std::string& file) {
@@ -46,7 +35,7 @@ std::optional<OneResource> Read32(const std::string& file) {
   std::string name;
   size_t at = entry + 12;
   for (; at + 2 <= entry + header_size && Little(file, at, 2) != 0; at += 2) {
-    AppendUtf8(name, Little(file, at, 2));
+    AppendUtf8(name, static_cast<uint32_t>(Little(file, at, 2)));
   }
   at += 2;
   at = (at + 3) / 4 * 4;

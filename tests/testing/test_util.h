@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,11 @@ RunResult RunProgram(const std::string& exe, const std::vector<std::string>& arg
 std::string Replaced(std::string text, const std::string& from, const std::string& to);
 // `text` with every occurrence of `from` replaced by `to`.
 std::string ReplacedAll(std::string text, const std::string& from, const std::string& to);
+
+// The code point `code` appended to `out` as UTF-8 (one to four bytes).
+void AppendUtf8(std::string& out, uint32_t code);
+// The low `size` bytes of `value`, little-endian.
+std::string LittleEndian(uint64_t value, int size);
 
 // The built navro and navro-form executables.
 std::string NavroExe();
