@@ -93,16 +93,23 @@ void BM_ResourceToText(benchmark::State& state) {
   SetBytes(state, form.form_file.size());
 }
 
-void BM_TextToResource(benchmark::State& state) {
+void TextToResource(benchmark::State& state, FormTextRules rules) {
   const GeneratedForm& form = Form(state.range(0));
   MemoryStream source(form.form_text);
   for (auto _ : state) {
     source.SetPosition(0);
     MemoryStream target;
-    ObjectTextToResource(source, target);
+    ObjectTextToResource(source, target, ResourceFormat::k16Bit, rules);
     benchmark::DoNotOptimize(target.Bytes().data());
   }
   SetBytes(state, form.form_text.size());
+}
+
+void BM_TextToResource(benchmark::State& state) { TextToResource(state, FormTextRules::kLater); }
+
+// By Delphi 1's rules, as a whole run reads back the text of a Delphi 1 form.
+void BM_TextToResourceDelphi1(benchmark::State& state) {
+  TextToResource(state, FormTextRules::kDelphi1);
 }
 
 void BM_ExtractComponent(benchmark::State& state) {
@@ -202,6 +209,7 @@ void LineCounts(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_ResourceToText)->Apply(FormSizes);
 BENCHMARK(BM_TextToResource)->Apply(FormSizes);
+BENCHMARK(BM_TextToResourceDelphi1)->Apply(FormSizes);
 BENCHMARK(BM_ExtractComponent)->Apply(FormSizes);
 BENCHMARK(BM_LineListLoadFromFile)->Apply(FormSizes);
 BENCHMARK(BM_LineListSaveToFile)->Apply(FormSizes);

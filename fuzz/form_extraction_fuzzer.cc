@@ -66,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   navro::MemoryStream edited(lines.Text()), resource;
   try {
-    navro::ObjectTextToResource(edited, resource);
+    // By the rules a run reads the edited text with.
+    navro::ObjectTextToResource(edited, resource, navro::ResourceFormat::k16Bit,
+                                facts.later_format ? navro::FormTextRules::kLater
+                                                   : navro::FormTextRules::kDelphi1);
   } catch (const navro::Exception& e) {
     if (verdict.lossless && verdict.first_child_named) {
       Fail(std::string("the edited text of a lossless form does not read: ") + e.ClassName() + " " +

@@ -20,6 +20,7 @@
 #include "formconv/form_text.h"
 #include "formconv/test_form_builder.h"
 #include "platform/memory_stream.h"
+#include "testing/resource_files.h"
 #include "testing/test_util.h"
 
 namespace navro {
@@ -473,8 +474,9 @@ TEST_F(FaultTest, FormTextThatNoLongerReads) {
       {ExampleForm(ident(")")), "EParserError", "Invalid property value on line 2"},
       {ExampleForm(ident("{Z}")), "EParserError", "Invalid binary value on line 2"},
       {ExampleForm(brackets), "EParserError", "Nesting too deep on line 3"},
-      {ExampleForm(ident("99999999999999999999")), "EConvertError",
-       "'99999999999999999999' is not a valid integer value"},
+      // Beyond 32 bits, which Delphi 1's integers are.
+      {ExampleForm(ident("99999999999")), "EConvertError",
+       "'99999999999' is not a valid integer value"},
       {ExampleForm(ident("1E")), "EConvertError", "'1E' is not a valid floating point value"},
   };
   for (const Case& c : cases) {
@@ -484,6 +486,39 @@ TEST_F(FaultTest, FormTextThatNoLongerReads) {
     ExpectFailure(r, c.class_name, c.message);
     ExpectLeft({"panelx.res"});
     EXPECT_EQ(ReadFile(dir_.File("panelx.res")), "");
+    Clean();
+  }
+}
+
+// The text of a form without later content is read back by Delphi 1's
+// rules, whichever resource file is written; later content brings the later
+// rules, by which nil is the empty reference.
+TEST_F(FaultTest, IdentifierNilStaysOneInADelphi1Form) {
+  auto counted = [](std::string text) { return static_cast<char>(text.size()) + text; };
+  const std::string nil_identifier = counted("Tag") + "\x07" + counted("nil");
+  struct Case {
+    const char* name;
+    Strings options;
+    bool later_content;
+    std::string tag;  // the Tag record in the resource's form stream
+  } cases[] = {
+      {"16-bit", {}, false, nil_identifier},
+      {"32-bit", {"--res32"}, false, nil_identifier},
+      {"later content", {}, true, counted("Tag") + "\x0D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteForm(ExampleForm([&c](FormBuilder& b) {
+      if (c.later_content) b.Property("Hint").Byte(13);
+      b.Property("Tag").Ident("nil");
+    }));
+    Strings args = c.options;
+    args.insert(args.end(), kArgs.begin(), kArgs.end());
+    auto r = Run(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto resource = testing::ReadOneResource(ReadFile(dir_.File("panelx.res")));
+    ASSERT_TRUE(resource.has_value());
+    EXPECT_NE(resource->data.find(c.tag), std::string::npos);
     Clean();
   }
 }

@@ -41,6 +41,27 @@ const std::string& ExampleText() {
   return text;
 }
 
+// The resource file of a real run on the bundled example: panelx.res, 16-bit
+// or 32-bit as `option` forces it.
+std::string ExampleResource(const std::string& option) {
+  ScopedTempDir dir;
+  for (const char* name : {"unit1.pas", "unit1.dfm"})
+    WriteFile(dir.File(name), ReadFile(ExamplesDir() + "/" + name));
+  RunResult r = testing::RunNavroExe({option, "unit1", "panelx", "Samples"}, dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  return ReadFile(dir.File("panelx.res"));
+}
+
+// An entry of a 32-bit resource file: type 10 given by number, the ordinal
+// `name`, `data` padded to four bytes.
+std::string Entry32(int name, const std::string& data) {
+  std::string entry = testing::LittleEndian(data.size(), 4) + testing::LittleEndian(32, 4) +
+                      testing::LittleEndian(0x000AFFFF, 4) +
+                      testing::LittleEndian(0xFFFF | static_cast<uint64_t>(name) << 16, 4) +
+                      std::string(16, '\0') + data;
+  return entry.append((4 - data.size() % 4) % 4, '\0');
+}
+
 // A property line that is not "name = value".
 const char kBadText[] = "object Form1: TForm1\r\n  Left 200\r\nend\r\n";
 
@@ -62,9 +83,27 @@ TEST(NavroFormTest, CommandsConvertCheckAndFailCleanly) {
   const std::string dfm = ExampleDfm(), text = ExampleText();
   const std::string bad_dfm = dfm.substr(0, 60);  // ends inside the form stream
   const std::string bom_text = "\xEF\xBB\xBF" + text;
-  const std::map<std::string, std::string> start = {
-      {"a.dfm", dfm},        {"b.txt", text},     {"bad.dfm", bad_dfm}, {"bad.txt", kBadText},
-      {"bom.txt", bom_text}, {"old.dfm", "keep"}, {"old.txt", "keep"}};
+  // What navro writes for the example, and 32-bit files of other contents:
+  // its empty entry alone; cut inside the form's entry; an entry that is no
+  // form (its data lacks the signature) and two forms, the first one taken.
+  const std::string res16 = ExampleResource("--res16"), res32 = ExampleResource("--res32");
+  const std::string component_text =
+      ReadFile(testing::FixturesDir() + "/worked-example/panelx.txt");
+  const std::string empty_entry = res32.substr(0, 32);
+  const std::string tb_form = std::string("TPF0\x02TB\x00\x00\x00", 10);
+  const std::string three_entries =
+      empty_entry + Entry32(1, "abcd") + Entry32(2, tb_form) + res32.substr(32);
+  const std::map<std::string, std::string> start = {{"a.dfm", dfm},
+                                                    {"b.txt", text},
+                                                    {"bad.dfm", bad_dfm},
+                                                    {"bad.txt", kBadText},
+                                                    {"bom.txt", bom_text},
+                                                    {"old.dfm", "keep"},
+                                                    {"old.txt", "keep"},
+                                                    {"panelx.res", res32},
+                                                    {"empty.res", empty_entry},
+                                                    {"cut.res", res32.substr(0, 100)},
+                                                    {"three.res", three_entries}};
   const std::string summary = ": binary form file, object Form1: TForm1, 4 objects\n";
   const std::vector<CommandCase> cases = {
       {"text of a binary file", {"text", "a.dfm"}, "", 0, text, "", {}, {}},
@@ -173,6 +212,49 @@ TEST(NavroFormTest, CommandsConvertCheckAndFailCleanly) {
        {}},
       {"an unknown option", {"text", "-x", "a.dfm"}, "", 1, "", "unknown option '-x'", {}, {}},
       {"version", {"--version"}, "", 0, "navro-form V2.02\n", "", {}, {}},
+      // 32-bit resource files: their form resource as a binary form file.
+      {"text of navro's 32-bit resource file",
+       {"text", "panelx.res"},
+       "",
+       0,
+       component_text,
+       "",
+       {},
+       {}},
+      {"binary of it is the 16-bit form file", {"binary", "panelx.res"}, "", 0, res16, "", {}, {}},
+      {"check of it",
+       {"check", "panelx.res"},
+       "",
+       0,
+       "panelx.res: 32-bit resource file, object Panel1: TPanel1, 3 objects\n",
+       "",
+       {},
+       {}},
+      {"the first form resource of several, past one that is none",
+       {"text", "three.res"},
+       "",
+       0,
+       "object TB\r\nend\r\n",
+       "",
+       {},
+       {}},
+      {"a 32-bit file without a form resource",
+       {"check", "empty.res"},
+       "",
+       1,
+       "",
+       "navro-form: empty.res: No form resource in the 32-bit resource file\n",
+       {},
+       {}},
+      {"a damaged 32-bit file leaves no output",
+       {"binary", "cut.res", "-o", "new.dfm"},
+       "",
+       1,
+       "",
+       "navro-form: cut.res: Damaged 32-bit resource file: the entry at offset 32 reaches past "
+       "the end of the file\n",
+       {},
+       {}},
   };
   for (const CommandCase& c : cases) {
     SCOPED_TRACE(c.name);

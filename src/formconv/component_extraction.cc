@@ -152,14 +152,18 @@ class FormConversion {
     return facts;
   }
 
-  // The scratch file's form text into the component's resource file.
+  // The scratch file's form text into the component's resource file. The
+  // text of a form that holds nothing of the later versions is read by
+  // Delphi 1's rules alone, so that its values come back as Delphi 1 reads
+  // them whichever resource file is written.
   void TextToResource() {
     target_.reset();
     source_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenRead);
     ReleaseSlots release(*this);
     target_ = std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"),
                                            FileStream::kCreate);
-    ObjectTextToResource(*source_, *target_, job_.WrittenFormat);
+    ObjectTextToResource(*source_, *target_, job_.WrittenFormat,
+                         job_.LaterFormat ? FormTextRules::kLater : FormTextRules::kDelphi1);
   }
 
  private:

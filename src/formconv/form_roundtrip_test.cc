@@ -218,6 +218,8 @@ TEST(FormRoundTripTest, RandomFormsComeBackByteForByte) {
       std::string back = TextToResource(text);
       ASSERT_EQ(back, resource) << text;
       ASSERT_EQ(ResourceToText(back), text);
+      // The forms hold Delphi 1's values only, which its rules read back too.
+      ASSERT_EQ(TextToResource(text, FormTextRules::kDelphi1), resource) << text;
     } catch (const Exception& e) {
       FAIL() << e.ClassName() << ": " << e.what();
     }

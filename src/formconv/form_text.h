@@ -34,14 +34,30 @@ struct FormStreamFacts {
 // Text written before a failure may have reached `target`.
 void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts = nullptr);
 
+// The rules form text is read by.
+enum class FormTextRules : unsigned char {
+  // Every value, object and collection of the later versions' forms besides
+  // Delphi 1's (the grammar in form_text_reader.cc).
+  kLater,
+  // Delphi 1's alone, for the text of a form that holds nothing of the later
+  // versions, so that it converts as Delphi 1 converts it: object is the one
+  // keyword that begins an object, and inherited and inline are names like
+  // any other; no "[n]" after the class, no "<" collection, no "+" between
+  // strings; nil is an identifier; an integer is a 32-bit one (a larger one is
+  // the EConvertError below); #n stands for n modulo 256 and a string is
+  // always one of bytes, cut to 255 of them; a number takes no type letter
+  // and a byte order mark is no blank.
+  kDelphi1,
+};
+
 // Reads form text from `source`, writes one resource header and the form stream to `target`,
-// as a 16-bit or a 32-bit resource file. Throws EParserError "%s on line %d", EConvertError,
-// EStreamError, EWriteError.
+// as a 16-bit or a 32-bit resource file, by `rules`. Throws EParserError "%s on line %d",
+// EConvertError, EStreamError, EWriteError.
 //
 // Nothing is written to `target` unless the whole text converts. The text
 // ends at its end or at its first 0 byte; nothing behind the root object's
 // final "end" is looked at. A UTF-8 byte order mark at the start is passed
-// over.
+// over (by the later rules).
 // EParserError: "Identifier expected", "''='' expected", "'','' expected",
 //   "OBJECT expected", "Invalid string constant", "Invalid property value",
 //   "Invalid binary value", "Nesting too deep", "String expected" (a "+" not
@@ -50,11 +66,13 @@ void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts
 //   " on line N".
 // EConvertError "'%s' is not a valid integer value" / "'%s' is not a valid
 //   floating point value" with the token's text: an integer outside 64 bits,
-//   a number that is none or too large for its type.
+//   a number that is none or too large for its type (by Delphi 1's rules an
+//   integer outside 32 bits).
 // EStreamError "Out of memory while expanding memory stream".
 // EWriteError "Stream write error": a write to `target` falls short.
 void ObjectTextToResource(Stream& source, Stream& target,
-                          ResourceFormat format = ResourceFormat::k16Bit);
+                          ResourceFormat format = ResourceFormat::k16Bit,
+                          FormTextRules rules = FormTextRules::kLater);
 
 }  // namespace navro
 

@@ -10,6 +10,8 @@
 // inherited and inline set the object's flags 1 and 4, and "[n]" after the
 // class its child position (flag 2); the flag byte goes before the class name
 // only when a flag is set. "nil", spelled so, is the empty reference.
+// By Delphi 1's rules (FormTextRules) only the keywords object and end, and
+// neither "[n]", "<" nor "+", belong to the grammar.
 // The text is read a block at a time; the form stream is built whole in
 // memory: its length goes into the resource header in front of it. Byte layout: doc/binary_form.md.
 #include <algorithm>
@@ -44,7 +46,8 @@ void AppendCapped(std::string& text, std::string_view piece) {
 
 class FormTextReader {
  public:
-  FormTextReader(FormTextTokenizer& tokens, std::string& out) : tokens_(tokens), out_(out) {}
+  FormTextReader(FormTextTokenizer& tokens, std::string& out, FormTextRules rules)
+      : tokens_(tokens), out_(out), later_(rules == FormTextRules::kLater) {}
 
   void Run() {
     out_.append(kFormSignature);
@@ -64,6 +67,7 @@ class FormTextReader {
   // token is none of the three.
   int ObjectKeywordFlags() const {
     if (AtKeyword("object")) return 0;
+    if (!later_) return -1;
     if (AtKeyword("inherited")) return kFlagInherited;
     if (AtKeyword("inline")) return kFlagInline;
     return -1;
@@ -106,6 +110,7 @@ class FormTextReader {
 
   FormTextTokenizer& tokens_;
   std::string& out_;
+  const bool later_;  // the later versions' rules, not Delphi 1's alone
   std::string name_;  // reused for every dotted name
   // The object's names, copied: the tokens that follow may replace the text
   // they were cut from.
@@ -126,7 +131,7 @@ void FormTextReader::ReadObject(int depth) {
     class_name_.assign(ExpectSymbol().substr(0, kMaxNameLength));
     tokens_.Next();
   }
-  if (token().Is('[')) {
+  if (later_ && token().Is('[')) {
     int64_t position = ReadIndex();
     WriteByte(kFilerFlagMarker | kFlagChildPosition | static_cast<uint8_t>(flags));
     WriteInteger(position);
@@ -174,7 +179,7 @@ void FormTextReader::ReadValue(int depth) {
         WriteByte(kTagFalse);
       } else if (name_ == "True") {
         WriteByte(kTagTrue);
-      } else if (name_ == "nil") {
+      } else if (later_ && name_ == "nil") {
         WriteByte(kTagNil);
       } else {
         WriteByte(kTagIdent);
@@ -186,7 +191,8 @@ void FormTextReader::ReadValue(int depth) {
       return;  // so does ReadString
     case TokenKind::kInteger: {
       int64_t number;
-      if (!ParseInteger(value.text, number)) {
+      if (!ParseInteger(value.text, number) ||
+          (!later_ && (number < INT32_MIN || number > INT32_MAX))) {
         throw EConvertError(Format("'%s' is not a valid integer value", {value.text}));
       }
       WriteInteger(number);
@@ -204,7 +210,7 @@ void FormTextReader::ReadValue(int depth) {
         tokens_.Next();
         while (!token().Is(')')) ReadValue(depth + 1);
         WriteByte(kTagNull);
-      } else if (value.Is('<')) {
+      } else if (later_ && value.Is('<')) {
         ReadCollection(depth);
       } else if (value.Is('{')) {
         WriteByte(kTagBinary);
@@ -228,7 +234,7 @@ void FormTextReader::ReadValue(int depth) {
 // value, whose content decides its tag.
 void FormTextReader::ReadString() {
   const TextStringValue& value = tokens_.string_value();
-  while (tokens_.Next().Is('+')) {
+  while (tokens_.Next().Is('+') && later_) {
     if (tokens_.Next(/*join_string=*/true).kind != TokenKind::kString) {
       tokens_.Fail("String expected");
     }
@@ -328,19 +334,20 @@ void FormTextReader::WriteInteger(int64_t value) {
 
 }  // namespace
 
-void ObjectTextToResource(Stream& source, Stream& target, ResourceFormat format) {
+void ObjectTextToResource(Stream& source, Stream& target, ResourceFormat format,
+                          FormTextRules rules) {
   // Two hexadecimal digits make one byte of binary data, which is most of a
   // large form: half the text is about the size of the form stream.
   constexpr int64_t kMaxReserve = int64_t{1} << 30;
   int64_t text_size = source.RemainingSize();
-  FormTextTokenizer tokens(source);
+  FormTextTokenizer tokens(source, FormTextTokenizer::kDefaultBlockSize, rules);
   std::string form_stream;
   try {
     form_stream.reserve(
         static_cast<size_t>(std::clamp<int64_t>(text_size / 2 + 64, 64, kMaxReserve)));
     os::AdviseLargePages(form_stream.data(), form_stream.capacity());
     try {
-      FormTextReader(tokens, form_stream).Run();
+      FormTextReader(tokens, form_stream, rules).Run();
     } catch (...) {
       // The whole text is read whatever happens, so that a failing read wins
       // over a fault in the text, wherever in the stream it lies.

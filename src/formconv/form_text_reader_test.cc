@@ -375,6 +375,56 @@ TEST(FormTextReaderTest, RefusesLaterTextWithTheExactMessage) {
   }
 }
 
+// The stream that "object TA <properties> end" reads into by `rules`, behind
+// the signature and the root's names and without the root's two end bytes;
+// or the error as "Class: message".
+std::string ReadBy(FormTextRules rules, const std::string& properties) {
+  std::string resource;
+  std::string error = ErrorOf([&] {
+    MemoryStream source("object TA " + properties + " end"), target;
+    ObjectTextToResource(source, target, ResourceFormat::k16Bit, rules);
+    resource = target.Bytes();
+  });
+  if (error != "no error") return error;
+  std::string stream = resource.substr(resource.find("TPF0"));
+  std::string head = "TPF0" + Counted("TA") + Counted("");
+  return stream.substr(head.size(), stream.size() - head.size() - 2);
+}
+
+// The texts that Delphi 1's rules read otherwise than the later ones, each
+// read both ways.
+TEST(FormTextReaderTest, Delphi1RulesReadTheirOwnValues) {
+  const std::string x255(255, 'x'), x256(256, 'x');
+  const std::string p = Counted("P");
+  struct Row {
+    std::string properties;
+    std::string later, delphi1;
+  } rows[] = {
+      {"P = nil", p + Bytes({13}), p + Bytes({7}) + Counted("nil")},
+      {"P = Nil", p + Bytes({7}) + Counted("Nil"), p + Bytes({7}) + Counted("Nil")},
+      {"P = 99999999999", p + Bytes({19, 0xFF, 0xE7, 0x76, 0x48, 0x17, 0, 0, 0}),
+       "EConvertError: '99999999999' is not a valid integer value"},
+      {"P = #300", p + Bytes({18, 1, 0, 0, 0, 0x2C, 0x01}), p + Bytes({6}) + Counted(",")},
+      {"P = '" + x256 + "'", p + Bytes({12, 0x00, 0x01, 0, 0}) + x256,
+       p + Bytes({6}) + Counted(x255)},
+      {"P = '" + x255 + "'#1060", p + Bytes({20, 0x01, 0x01, 0, 0}) + x255 + Bytes({0xD0, 0xA4}),
+       p + Bytes({6}) + Counted(x255)},
+      // The later versions' grammar is none of Delphi 1's.
+      {"P = 'a' + 'b'", p + Bytes({6}) + Counted("ab"),
+       "EParserError: Identifier expected on line 1"},
+      {"P = 1.5s", p + Bytes({15, 0x00, 0x00, 0xC0, 0x3F}),
+       "EParserError: ''='' expected on line 1"},
+      {"P = <>", p + Bytes({14, 0}), "EParserError: Invalid property value on line 1"},
+      {"Inline = 1", "EParserError: Identifier expected on line 1",
+       Counted("Inline") + Bytes({2, 1})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.properties.substr(0, 60));
+    EXPECT_EQ(ReadBy(FormTextRules::kLater, row.properties), row.later);
+    EXPECT_EQ(ReadBy(FormTextRules::kDelphi1, row.properties), row.delphi1);
+  }
+}
+
 TEST(FormTextReaderTest, WritesNothingWhenTheTextFails) {
   MemoryStream source("object TA\r\n  P = =\r\nend\r\n"), target;
   EXPECT_THROW(ObjectTextToResource(source, target), EParserError);

@@ -1,19 +1,26 @@
 // The value of a string in form text: its quoted pieces and #code pieces,
 // joined, and the tag it is stored with. A value stays a string of bytes
 // until a code of 128 or more is written as #n; from then on it is wide, a
-// string of UTF-16 units.
+// string of UTF-16 units. A value of bytes only (Delphi 1's strings) never
+// widens: #n is the byte n modulo 256, and the value is cut to 255 bytes.
 #ifndef FORMCONV_FORM_TEXT_STRING_H_
 #define FORMCONV_FORM_TEXT_STRING_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "formconv/form_format.h"
+
 namespace navro {
 
 class TextStringValue {
  public:
+  explicit TextStringValue(bool bytes_only = false)
+      : bytes_only_(bytes_only), limit_(bytes_only ? kMaxCountedLength : std::string::npos) {}
+
   void Clear() {
     bytes_.clear();
     wide_ = false;
@@ -25,14 +32,14 @@ class TextStringValue {
     if (wide_) {
       AppendQuotedWide(bytes, count);
     } else {
-      bytes_.append(bytes, count);
+      bytes_.append(bytes, std::min(count, limit_ - bytes_.size()));
     }
   }
   // The character a #n piece stands for, n modulo 65536. A code of 128 or
-  // more makes the value wide.
+  // more makes the value wide, unless it holds bytes only.
   void AppendCode(uint16_t code) {
-    if (!wide_ && code < 0x80) {
-      bytes_.push_back(static_cast<char>(code));
+    if (!wide_ && (code < 0x80 || bytes_only_)) {
+      if (bytes_.size() < limit_) bytes_.push_back(static_cast<char>(code));
     } else {
       AppendUnit(code);
     }
@@ -59,6 +66,8 @@ class TextStringValue {
 
   std::string bytes_;
   bool wide_ = false;
+  bool bytes_only_;
+  size_t limit_;  // of a value of bytes
 };
 
 }  // namespace navro

@@ -46,10 +46,11 @@ inline std::string ResourceToText(const std::string& resource) {
   return target.Bytes();
 }
 
-// The resource file written for `text`.
-inline std::string TextToResource(const std::string& text) {
+// The resource file written for `text`, read by `rules`.
+inline std::string TextToResource(const std::string& text,
+                                  FormTextRules rules = FormTextRules::kLater) {
   MemoryStream source(text), target;
-  ObjectTextToResource(source, target);
+  ObjectTextToResource(source, target, ResourceFormat::k16Bit, rules);
   return target.Bytes();
 }
 

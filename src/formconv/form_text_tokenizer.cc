@@ -108,8 +108,13 @@ bool IsTypeLetter(char c) {
 
 }  // namespace
 
-FormTextTokenizer::FormTextTokenizer(Stream& source, size_t block_size)
-    : source_(source), block_(std::max<size_t>(block_size, 2), '\0') {
+FormTextTokenizer::FormTextTokenizer(Stream& source, size_t block_size, FormTextRules rules)
+    : source_(source),
+      block_(std::max<size_t>(block_size, 2), '\0'),
+      typed_numbers_(rules == FormTextRules::kLater),
+      at_start_(rules == FormTextRules::kLater),
+      strings_{TextStringValue(rules == FormTextRules::kDelphi1),
+               TextStringValue(rules == FormTextRules::kDelphi1)} {
   next_ = end_ = block_.data();
   spill_.reserve(kMaxCountedLength);
 }
@@ -221,7 +226,7 @@ const Token& FormTextTokenizer::Next(bool join_string) {
       while (More() && Has(*next_, kFloatPart)) ++next_;
     }
     char suffix = 0;
-    if (More() && IsTypeLetter(*next_)) {
+    if (typed_numbers_ && More() && IsTypeLetter(*next_)) {
       kind = TokenKind::kFloat;
       suffix = static_cast<char>(*next_ | 0x20);
       ++next_;

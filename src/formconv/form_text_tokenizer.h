@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "formconv/form_text.h"
 #include "formconv/form_text_string.h"
 
 namespace navro {
@@ -46,11 +47,14 @@ class FormTextTokenizer {
   // Reads the text from `source`'s position, `block_size` bytes at a time
   // (at least 2); `source` must outlive the tokenizer. The text ends at the
   // stream's end or at its first 0 byte. Stands before the first token: call
-  // Next(). Reads throw what the stream throws.
-  explicit FormTextTokenizer(Stream& source, size_t block_size = kDefaultBlockSize);
+  // Next(). Reads throw what the stream throws. By Delphi 1's `rules` the
+  // text has no byte order mark, a number no type letter and a string bytes
+  // only (TextStringValue).
+  explicit FormTextTokenizer(Stream& source, size_t block_size = kDefaultBlockSize,
+                             FormTextRules rules = FormTextRules::kLater);
 
   // Steps to the next token and returns it. A UTF-8 byte order mark at the
-  // start of the text is passed over. With `join_string`, a string token's
+  // start of the text is passed over (by the later rules). With `join_string`, a string token's
   // pieces are appended to the value of the string before it (the text joins
   // strings with "+"). Throws EParserError "Invalid string constant on line
   // %d" for a quoted piece that a line break or the end of the text cuts
@@ -100,7 +104,8 @@ class FormTextTokenizer {
   const char* end_;
   bool text_ended_ = false;    // the stream's end or a 0 byte is in the block
   bool stream_ended_ = false;  // the last read fell short
-  bool at_start_ = true;       // the byte order mark is still to be looked for
+  bool typed_numbers_;         // a number may end in a type letter
+  bool at_start_;              // the byte order mark is still to be looked for
   bool partial_mark_ = false;  // the text began with part of a byte order mark
   int line_ = 1;
   // The start of the token being scanned, while its text is its characters.

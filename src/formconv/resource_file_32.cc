@@ -6,6 +6,8 @@
 #include "formconv/form_format.h"
 #include "formconv/resource_file.h"
 #include "formconv/windows_1252.h"
+#include "platform/exceptions.h"
+#include "platform/format.h"
 #include "platform/stream.h"
 
 namespace navro {
@@ -81,7 +83,50 @@ std::string FormEntryHeader(uint32_t data_size, const std::u16string& name) {
   return header;
 }
 
+uint32_t LittleEndianAt(std::string_view data, size_t at, int bytes) {
+  uint32_t value = 0;
+  for (int i = 0; i < bytes; ++i)
+    value |= static_cast<uint32_t>(static_cast<uint8_t>(data[at + i])) << (8 * i);
+  return value;
+}
+
+// An entry's header: the two sizes, the type and the name (an ordinal is
+// four bytes, a text at least two), then the 16 bytes of the fields after
+// the name.
+constexpr uint32_t kMinEntryHeader = 8 + 4 + 2 + 16;
+
+[[noreturn]] void ThrowDamaged(size_t entry, std::string_view what) {
+  throw EReadError(Format("Damaged 32-bit resource file: the entry at offset %d %s",
+                          {static_cast<long long>(entry), what}));
+}
+
 }  // namespace
+
+bool IsResourceFile32(std::string_view data) {
+  return data.size() >= 16 &&
+         data.substr(0, 16) == std::string_view(reinterpret_cast<const char*>(kEmptyEntry), 16);
+}
+
+std::string_view FormStreamOfResource32(std::string_view file) {
+  for (size_t entry = 0; entry < file.size(); entry = (entry + 3) / 4 * 4) {
+    const size_t left = file.size() - entry;
+    if (left < 8) ThrowDamaged(entry, "ends inside its header");
+    const uint32_t data_size = LittleEndianAt(file, entry, 4);
+    const uint32_t header_size = LittleEndianAt(file, entry + 4, 4);
+    if (header_size < kMinEntryHeader) ThrowDamaged(entry, "has a header shorter than its fields");
+    if (header_size > left || data_size > left - header_size) {
+      ThrowDamaged(entry, "reaches past the end of the file");
+    }
+    std::string_view data = file.substr(entry + header_size, data_size);
+    if (LittleEndianAt(file, entry + 8, 2) == kOrdinalMarker &&
+        LittleEndianAt(file, entry + 10, 2) == kResourceTypeRcData &&
+        data.starts_with(kFormSignature)) {
+      return data;
+    }
+    entry += header_size + data_size;
+  }
+  throw EInvalidImage("No form resource in the 32-bit resource file");
+}
 
 void WriteResource32(Stream& target, std::string_view form_stream) {
   std::u16string name;

@@ -17,6 +17,21 @@ class Stream;
 // Throws EWriteError "Stream write error" when a write falls short.
 void WriteResource32(Stream& target, std::string_view form_stream);
 
+// True when `data`, the start of a file, begins as a 32-bit resource file
+// does: with the empty entry's sizes (0 and 32) and its type and name, the
+// ordinal 0 each.
+bool IsResourceFile32(std::string_view data);
+
+// The form stream of the 32-bit resource file `file`: the data of its first
+// form resource, an entry of type 10 given by number whose data begins with
+// the signature "TPF0". The entries are taken in turn, each beginning at a
+// multiple of four bytes; nothing behind the form resource is looked at.
+// Throws EReadError "Damaged 32-bit resource file: the entry at offset %d
+// ..." when the file ends inside an entry's header or data or a header is
+// shorter than its fixed fields, and EInvalidImage "No form resource in the
+// 32-bit resource file" when no entry is a form resource.
+std::string_view FormStreamOfResource32(std::string_view file);
+
 }  // namespace navro
 
 #endif  // FORMCONV_RESOURCE_FILE_32_H_

@@ -62,5 +62,47 @@ TEST(ResourceFile32Test, NamesTheResourceWithTheFirst63CharactersOfTheClass) {
   EXPECT_EQ(target.Bytes().size(), 32 + 12 + 128 + 16 + 80u);
 }
 
+// The form stream that FormStreamOfResource32 finds, or the error.
+TEST(ResourceFile32Test, FindsTheFirstFormResource) {
+  const std::string form = "TPF0" + Counted("TA") + Counted("") + Bytes({0, 0});
+  auto entry = [](int type, const std::string& data) {
+    std::string sizes = Bytes({static_cast<int>(data.size()), 0, 0, 0, 32, 0, 0, 0});
+    std::string padding((4 - data.size() % 4) % 4, '\0');
+    return sizes + Bytes({0xFF, 0xFF, type, 0, 0xFF, 0xFF, 1, 0}) + std::string(16, '\0') + data +
+           padding;
+  };
+  MemoryStream written;
+  WriteResource32(written, form);
+  const std::string other_form = "TPF0" + Counted("TB") + Counted("") + Bytes({0, 0});
+  struct Row {
+    const char* name;
+    std::string file;
+    std::string found;  // the form stream, or the error
+  } rows[] = {
+      {"as navro writes it", written.Bytes(), form},
+      {"behind other types and other data",
+       kEmptyEntry + entry(11, form) + entry(10, "TPF") + entry(10, form) + entry(10, other_form),
+       form},
+      {"the empty entry alone", kEmptyEntry,
+       "EInvalidImage: No form resource in the 32-bit resource file"},
+      {"cut inside the data", written.Bytes().substr(0, written.Bytes().size() - 4),
+       "EReadError: Damaged 32-bit resource file: the entry at offset 32 reaches past the end of "
+       "the file"},
+      {"cut inside a header", kEmptyEntry + Bytes({4, 0, 0}),
+       "EReadError: Damaged 32-bit resource file: the entry at offset 32 ends inside its header"},
+      {"a header shorter than its fields", kEmptyEntry + Bytes({0, 0, 0, 0, 8, 0, 0, 0}),
+       "EReadError: Damaged 32-bit resource file: the entry at offset 32 has a header shorter "
+       "than its fields"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string found;
+    std::string error = testing::ErrorOf([&] { found = FormStreamOfResource32(row.file); });
+    EXPECT_EQ(error == "no error" ? found : error, row.found);
+    EXPECT_TRUE(IsResourceFile32(row.file));
+  }
+  EXPECT_FALSE(IsResourceFile32(testing::Resource(form)));
+}
+
 }  // namespace
 }  // namespace navro

@@ -10,6 +10,7 @@
 #include "common/show_msg.h"
 #include "formconv/form_text.h"
 #include "formconv/resource_file.h"
+#include "formconv/resource_file_32.h"
 #include "formtool/sniffed_input.h"
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
@@ -86,6 +87,35 @@ void CopyAll(Stream& from, Stream& to) {
   }
 }
 
+// A form file as the commands take it. A 32-bit resource file becomes the
+// 16-bit form file of its form resource, built in memory.
+class FormInput {
+ public:
+  explicit FormInput(Stream& source) : sniffed_(source) {
+    if (sniffed_.IsText() || !IsResourceFile32(sniffed_.Head())) return;
+    std::string form_stream(FormStreamOfResource32(sniffed_.ReadToEnd()));
+    resource_32_ = std::make_unique<MemoryStream>();
+    WriteResource(*resource_32_, form_stream);
+    resource_32_->SetPosition(0);
+  }
+
+  Stream& stream() { return resource_32_ ? static_cast<Stream&>(*resource_32_) : sniffed_; }
+  bool IsText() const { return sniffed_.IsText(); }
+  // The first bytes of the binary form file.
+  std::string_view Head() const {
+    return resource_32_ ? std::string_view(resource_32_->Bytes()) : sniffed_.Head();
+  }
+  // What check calls the file.
+  std::string_view Kind() const {
+    if (IsText()) return "form text";
+    return resource_32_ ? "32-bit resource file" : "binary form file";
+  }
+
+ private:
+  SniffedInput sniffed_;
+  std::unique_ptr<MemoryStream> resource_32_;
+};
+
 // Two outputs of one run under one name, or an input without a name.
 struct OutputClash {
   std::string message;
@@ -126,7 +156,7 @@ class FormToolRun {
     try {
       std::unique_ptr<FileStream> file;
       if (input != "-") file = std::make_unique<FileStream>(input, FileStream::kOpenRead);
-      SniffedInput source(file ? *file : streams_.input);
+      FormInput source(file ? *file : streams_.input);
       if (options_.command == FormToolCommand::kCheck) {
         Check(source, shown);
       } else {
@@ -163,7 +193,7 @@ class FormToolRun {
     return name;
   }
 
-  void Convert(SniffedInput& source, const std::string& input) {
+  void Convert(FormInput& source, const std::string& input) {
     const std::string target = OutputName(input);
     std::unique_ptr<ReplacementFile> file;
     if (!target.empty()) file = std::make_unique<ReplacementFile>(target);
@@ -173,27 +203,27 @@ class FormToolRun {
       // Already of the kind wanted. A binary file must at least be a
       // resource of the kind a form file is; check reads it all.
       if (!wants_text) ReadResourceHeader(source.Head());
-      CopyAll(source, out);
+      CopyAll(source.stream(), out);
     } else if (wants_text) {
-      ObjectResourceToText(source, out);
+      ObjectResourceToText(source.stream(), out);
     } else {
-      ObjectTextToResource(source, out);
+      ObjectTextToResource(source.stream(), out);
     }
     if (file) file->Commit();
   }
 
-  void Check(SniffedInput& source, const std::string& shown) {
+  void Check(FormInput& source, const std::string& shown) {
     FormOutline outline;
     if (source.IsText()) {
       MemoryStream form;
-      ObjectTextToResource(source, form);
+      ObjectTextToResource(source.stream(), form);
       form.SetPosition(0);
       ObjectResourceToText(form, outline);
     } else {
-      ObjectResourceToText(source, outline);
+      ObjectResourceToText(source.stream(), outline);
     }
-    std::string report = shown + ": " + (source.IsText() ? "form text" : "binary form file") +
-                         ", " + outline.Root() + ", " + std::to_string(outline.Objects()) +
+    std::string report = shown + ": " + std::string(source.Kind()) + ", " + outline.Root() + ", " +
+                         std::to_string(outline.Objects()) +
                          (outline.Objects() == 1 ? " object" : " objects");
     streams_.output.Write(ShowControlCharacters(report) + "\n");
   }

@@ -4,7 +4,8 @@
 # compiler turns it into an object file that is linked into
 # find_resource.exe, which finds the resource by the name the generated
 # constructor loads and the type 10, and compares its bytes with the form
-# stream of the 16-bit resource of the same run.
+# stream of the 16-bit resource of the same run. navro-form.exe (form_run of
+# navro_form.sh) reads the 32-bit file back.
 
 case $label in
   win64) res_triplet=x86_64-w64-mingw32 ;;
@@ -21,6 +22,13 @@ expect "$label the 16-bit resource of the same form" 0 "$kCaption|0x40|0|*panel1
 # The 16-bit header is 0xFF, the type, "TPANEL1" and its 0, the flags and
 # the size: 17 bytes before the form stream.
 tail -c +18 "$dir/panel16.res" >"$dir/stream.bin"
+# navro-form reads the 32-bit file as the binary form file of its form.
+form_run "$dir" text panelx.res
+check "$label navro-form text of the 32-bit resource is the component's form" \
+  eval '[ $code -eq 0 ] && cmp -s "$dir/stdout.bin" "$root/tests/fixtures/worked-example/panelx.txt"'
+form_run "$dir" binary panelx.res -o back16.res
+check "$label navro-form binary of it is the 16-bit resource" \
+  eval '[ $code -eq 0 ] && cmp -s "$dir/back16.res" "$dir/panel16.res"'
 
 if "$res_triplet-windres" -J res -O coff -i "$dir/panelx.res" -o "$dir/panelx.o" \
      >"$dir/windres.log" 2>&1 &&

@@ -258,6 +258,7 @@ kSummary="$kCaption|0x40|0|*panelx.pas*panelx.res*TPanel1*TPanel*|1"
 # run_suite LABEL BUILD_DIR
 run_suite() {
   local label=$1 build=$2 dir
+  local passed_before=$passed failed_before=$failed
   note "$label: navro.exe under wine"
   # A program folder with a blank in its name: the launcher quotes the
   # program's name, which the program must skip as a whole.
@@ -353,6 +354,7 @@ run_suite() {
   source "$root/tests/windows/navro_form.sh" "$label" "$build"
   source "$root/tests/windows/wine_target_names.sh"
   source "$root/tests/windows/resource_load.sh"
+  note "$label: $((passed - passed_before)) passed, $((failed - failed_before)) failed"
 }
 
 # ---------------------------------------------------------------- main
