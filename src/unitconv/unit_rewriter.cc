@@ -39,6 +39,14 @@ std::string QuotedForLiteral(std::string_view text) {
   return out;
 }
 
+// `text` without the blanks and control characters around it.
+std::string TrimmedName(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
 // Writes to `out` the line with `component_class` in place of the form class
 // name wherever `key` (a blank, that name and a full stop) stands in `line`,
 // in any letter case. The search goes on behind each replacement, so inserted
@@ -65,7 +73,8 @@ class UnitRewriter {
  public:
   UnitRewriter(LineList& lines, const JobFields& job) : lines_(lines), job_(job), ed_(lines, job) {}
 
-  void Run() {
+  // The form variable's name is taken before its line goes.
+  RewrittenUnit Run() {
     RewriteHeadingAndResource();
     DeleteFormVariable();
     RewriteClassHeader();
@@ -76,6 +85,7 @@ class UnitRewriter {
     InsertDeclarationsAndBodies();
     RewriteRegistration();
     RenameMethodQualifiers();
+    return std::move(unit_);
   }
 
  private:
@@ -101,6 +111,8 @@ class UnitRewriter {
     int implementation = ed_.FindLine("implementation", 0, Last(), kMustWhole);
     int found = ed_.FindLine(key, var, implementation, 0);
     if (found == -1) return;
+    std::string_view line = lines_.Get(found);
+    unit_.form_variable = TrimmedName(line.substr(0, line.find(':')));
     lines_.Delete(found);
     if (lines_.Get(found).empty() && SameTextAscii(lines_.Get(found - 1), "var")) {
       lines_.Delete(found - 1);
@@ -249,6 +261,7 @@ class UnitRewriter {
   int public_ = -1;
   std::unique_ptr<LineList> ctor_body_;
   std::unique_ptr<LineList> dtor_body_;
+  RewrittenUnit unit_;
 };
 
 std::string SummaryText(const JobFields& job) {
@@ -265,15 +278,18 @@ std::string SummaryText(const JobFields& job) {
 
 }  // namespace
 
-void RewriteFormUnit(LineList& lines, const JobFields& job) { UnitRewriter(lines, job).Run(); }
+RewrittenUnit RewriteFormUnit(LineList& lines, const JobFields& job) {
+  return UnitRewriter(lines, job).Run();
+}
 
 void ConvertUnit(const JobFields& job) {
   LineList lines;
   lines.LoadFromFile(job.SourceUnit);
-  RewriteFormUnit(lines, job);
-  // The component replaces its own field: its methods name it Self.
+  RewrittenUnit unit = RewriteFormUnit(lines, job);
+  // The component replaces its own field and the form variable: its methods
+  // name it Self.
   ReplaceSelfReferences(lines, job.ComponentClass,
-                        Copy(job.ComponentClass, 2, job.ComponentClass.size()));
+                        Copy(job.ComponentClass, 2, job.ComponentClass.size()), unit.form_variable);
   lines.SaveToFile(job.TargetUnit);
   lines.Clear();
   ShowMsg(SummaryText(job), kMbIconInformation);
