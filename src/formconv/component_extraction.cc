@@ -129,6 +129,25 @@ bool IsDroppedProperty(std::string_view name) {
          name.find("Font.") != std::string_view::npos;
 }
 
+// How many of the objects that follow the first component on the form (from
+// line `from` on, headers indented one level) are controls: their own
+// property lines hold a Width or a Height.
+int CountFollowingControls(const LineList& lines, int from) {
+  int count = 0;
+  bool is_control = false;  // of the object being read
+  for (int i = from, n = lines.Count(); i < n; ++i) {
+    std::string_view line = lines.Get(i);
+    if (!HeaderKeyword(line, kLevel1Indent).empty()) {
+      count += is_control;
+      is_control = false;
+      continue;
+    }
+    std::string_view name = OwnPropertyName(line);
+    is_control = is_control || name == "Width" || name == "Height";
+  }
+  return count + is_control;
+}
+
 // The stream slots of one ConvertForm call, used in turn by its two
 // conversion steps. Each step releases the target before the source on
 // every way out, so no stream outlives the step that opened it.
@@ -157,8 +176,8 @@ class FormConversion {
     target_.reset();
     source_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenRead);
     ReleaseSlots release(*this);
-    target_ = std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"),
-                                           FileStream::kCreate);
+    target_ =
+        std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"), FileStream::kCreate);
     ObjectTextToResource(*source_, *target_, job_.WrittenFormat);
   }
 
@@ -266,7 +285,9 @@ void ExtractComponent(LineList& lines, JobFields& job) {
   // The form's own end line goes; the first component's end line moves to the
   // end, so the components that followed it on the form become its children.
   lines.Delete(lines.Count() - 1);
-  lines.Move(lines.Find(kLevel1End), lines.Count() - 1);
+  int first_end = lines.Find(kLevel1End);
+  job.FollowingControls = CountFollowingControls(lines, first_end + 1);
+  lines.Move(first_end, lines.Count() - 1);
 }
 
 void ConvertForm(JobFields& job) {

@@ -1,8 +1,10 @@
 #include "unitconv/unit_rewriter.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/case_folding.h"
 #include "common/line_list.h"
@@ -12,6 +14,7 @@
 #include "platform/message_box.h"
 #include "unitconv/block_edits.h"
 #include "unitconv/line_search.h"
+#include "unitconv/review_places.h"
 #include "unitconv/self_reference.h"
 
 namespace navro {
@@ -264,7 +267,7 @@ class UnitRewriter {
   RewrittenUnit unit_;
 };
 
-std::string SummaryText(const JobFields& job) {
+std::string SummaryText(const JobFields& job, size_t review_places) {
   std::string text = kBanner;
   text.append("\r\rSource file: ").append(job.TargetUnit);
   text.append("\rResource file: ").append(ChangeFileExt(job.TargetUnit, ".res"));
@@ -273,6 +276,12 @@ std::string SummaryText(const JobFields& job) {
   text.append("\rComponent: ").append(job.ComponentClass);
   text.append("\rAncestor: ").append(job.AncestorClass);
   if (!job.PaletteTab.empty()) text.append("\rPalette: ").append(job.PaletteTab);
+  if (review_places == 1) text.append("\rReview: 1 place (standard error)");
+  if (review_places > 1) {
+    text.append("\rReview: ")
+        .append(std::to_string(review_places))
+        .append(" places (standard error)");
+  }
   return text;
 }
 
@@ -290,9 +299,16 @@ void ConvertUnit(const JobFields& job) {
   // name it Self.
   ReplaceSelfReferences(lines, job.ComponentClass,
                         Copy(job.ComponentClass, 2, job.ComponentClass.size()), unit.form_variable);
+  std::vector<ReviewPlace> places = FindReviewPlaces(lines, job, unit.form_variable);
   lines.SaveToFile(job.TargetUnit);
   lines.Clear();
-  ShowMsg(SummaryText(job), kMbIconInformation);
+  // Listed as compilers list their messages, so that editors can jump there.
+  if (!places.empty()) {
+    std::string list = ReviewList(places, job);
+    std::fwrite(list.data(), 1, list.size(), stderr);
+    std::fflush(stderr);
+  }
+  ShowMsg(SummaryText(job, places.size()), kMbIconInformation);
 }
 
 }  // namespace navro
