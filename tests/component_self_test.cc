@@ -273,6 +273,12 @@ TEST_F(ComponentSelfCompileTest, WorkedExampleWithHandlersThatNameThePanel) {
   ConvertAndCompile("unit1");
 }
 
+// Its one method hides the form through the form variable, which names Self.
+TEST_F(ComponentSelfCompileTest, Corpus001) {
+  if (!CopyCorpusUnit("001", dir_)) GTEST_SKIP() << "no corpus unit 001";
+  ConvertAndCompile("ABOUT");
+}
+
 TEST_F(ComponentSelfCompileTest, Corpus010) {
   if (!CopyCorpusUnit("010", dir_)) GTEST_SKIP() << "no corpus unit 010";
   ConvertAndCompile("PREVW");
