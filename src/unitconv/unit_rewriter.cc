@@ -76,7 +76,8 @@ class UnitRewriter {
  public:
   UnitRewriter(LineList& lines, const JobFields& job) : lines_(lines), job_(job), ed_(lines, job) {}
 
-  // The form variable's name is taken before its line goes.
+  // Returns what the later steps need of the unit: the form variable's name,
+  // taken before its line goes.
   RewrittenUnit Run() {
     RewriteHeadingAndResource();
     DeleteFormVariable();
