@@ -80,16 +80,23 @@ std::vector<int> CodeUses(const std::string& text, const std::string& name) {
   return uses;
 }
 
-// True when `after` is `before` with some whole-word occurrences of `name`
-// (any letter case) replaced by "Self", and nothing else changed.
-bool OnlySelfReplaced(std::string_view before, std::string_view after, std::string_view name) {
+// True when `after` is `before` with some whole-word occurrences of the
+// `names` (any letter case) replaced by "Self", and nothing else changed.
+bool OnlySelfReplaced(std::string_view before, std::string_view after,
+                      std::initializer_list<std::string_view> names) {
   size_t i = 0, j = 0;
   while (i < before.size() || j < after.size()) {
     bool word_start = i == 0 || !IsWordChar(before[i - 1]);
-    if (word_start && SameTextAscii(before.substr(i, name.size()), name) &&
-        (i + name.size() == before.size() || !IsWordChar(before[i + name.size()])) &&
-        after.substr(j, 4) == "Self") {
-      i += name.size();
+    size_t replaced = 0;
+    for (std::string_view name : names) {
+      if (!name.empty() && word_start && SameTextAscii(before.substr(i, name.size()), name) &&
+          (i + name.size() == before.size() || !IsWordChar(before[i + name.size()])) &&
+          after.substr(j, 4) == "Self") {
+        replaced = name.size();
+      }
+    }
+    if (replaced != 0) {
+      i += replaced;
       j += 4;
     } else if (i < before.size() && j < after.size() && before[i] == after[j]) {
       ++i;
@@ -176,8 +183,9 @@ std::vector<std::string> LinesOf(const LineList& list) {
 // Every corpus unit that converts: the generated unit holds no code use of
 // the first component's name (no corpus unit declares that name in a routine
 // of its own or uses it outside the form's methods), and it is the unit of the
-// other rewriting steps with uses of the name turned into Self, and with every
-// other line as that gives it.
+// other rewriting steps with uses of the name (and of the form variable in
+// the form's methods) turned into Self, and with every other line as that
+// gives it.
 TEST(ComponentSelfTest, CorpusUnitsNameTheirComponentSelf) {
   std::string corpus = testing::CorpusDir();
   if (corpus.empty()) GTEST_SKIP() << "no corpus of form units";
@@ -205,20 +213,23 @@ TEST(ComponentSelfTest, CorpusUnitsNameTheirComponentSelf) {
     ConvertForm(job);
     LineList before;
     before.LoadFromFile(job.SourceUnit);
-    RewriteFormUnit(before, job);
+    std::string form_variable = RewriteFormUnit(before, job).form_variable;
     std::string name = job.ComponentClass.substr(1);
 
     std::vector<std::string> old_lines = LinesOf(before), new_lines = LinesOf(after);
     ASSERT_EQ(old_lines.size(), new_lines.size());
     bool changed = false;
     for (size_t i = 0; i < old_lines.size(); ++i) {
-      EXPECT_TRUE(OnlySelfReplaced(old_lines[i], new_lines[i], name)) << "line " << i + 1 << ":\n"
+      EXPECT_TRUE(OnlySelfReplaced(old_lines[i], new_lines[i], {name, form_variable}))
+          << "line " << i + 1 << ":\n"
                                                                       << old_lines[i] << "\n"
                                                                       << new_lines[i];
       changed = changed || old_lines[i] != new_lines[i];
     }
     with_uses += changed;
-    EXPECT_EQ(changed, !CodeUses(before.Text(), name).empty());
+    if (!CodeUses(before.Text(), name).empty()) {
+      EXPECT_TRUE(changed);
+    }
     EXPECT_EQ(CodeUses(after.Text(), name), std::vector<int>());
   }
   std::cout << converted << " units converted, " << with_uses
@@ -260,6 +271,12 @@ TEST_F(ComponentSelfCompileTest, WorkedExampleWithHandlersThatNameThePanel) {
   WriteFile(dir_.File("unit1.pas"), unit);
   fs::copy_file(testing::ExamplesDir() + "/unit1.dfm", dir_.File("unit1.dfm"));
   ConvertAndCompile("unit1");
+}
+
+// Its one method hides the form through the form variable, which names Self.
+TEST_F(ComponentSelfCompileTest, Corpus001) {
+  if (!CopyCorpusUnit("001", dir_)) GTEST_SKIP() << "no corpus unit 001";
+  ConvertAndCompile("ABOUT");
 }
 
 TEST_F(ComponentSelfCompileTest, Corpus010) {

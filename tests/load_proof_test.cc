@@ -1,13 +1,17 @@
 // A generated component loads its resource at run time. Free Pascal with the
-// LCL (nogui widgetset) stands in for the IDE: it compiles the generated unit
-// with a small Delphi-mode program that creates the component with
-// Create(nil) and prints what it loaded (tests/pascal/componenttree.pas), and
-// that must be the form text of the resource's root. Free Pascal links only
+// LCL stands in for the IDE: it compiles the generated unit with a small
+// Delphi-mode program that creates the component with Create(nil) and prints
+// what it loaded (tests/pascal/componenttree.pas), and that must be the form
+// text of the resource's root, each control with the parent the form text
+// gives it. The program is built with the GTK2 widgetset and run on a virtual
+// display of its own where both are installed, so that canvases, bitmaps,
+// menus and timers are real; with the nogui widgetset otherwise. Free Pascal links only
 // 32-bit resource files: a 32-bit resource is linked as navro wrote it, a
 // 16-bit one is repackaged first, with the same form stream inside.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -31,6 +35,7 @@ using testing::FreePascal;
 using testing::ReadFile;
 using testing::RunNavroExe;
 using testing::ScopedTempDir;
+using testing::Widgetset;
 using testing::WriteFile;
 
 // The target unit of every run here.
@@ -43,7 +48,10 @@ const char* const kPrinted[] = {"Left", "Top", "Width", "Height", "Caption", "Ta
 struct Component {
   std::string header;
   std::vector<std::pair<std::string, std::string>> values;
+  std::string parent;  // of a stored component: the name of the object it stands in
 };
+
+std::string NameOf(const std::string& header) { return header.substr(0, header.find(": ")); }
 
 std::string Escaped(const std::string& bytes) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -109,8 +117,9 @@ std::vector<Component> StoredTree(const std::string& text) {
       std::string header = rest.substr(std::string(keyword).size());
       header = header.substr(0, header.find(" ["));
       if (header.find(": ") == std::string::npos) header = ": " + header;
+      std::string parent = open.empty() ? "" : NameOf(tree[open.back().second].header);
       open.emplace_back(indent, tree.size());
-      tree.push_back({header, {}});
+      tree.push_back({header, {}, parent});
       is_header = true;
     }
     if (is_header || open.empty() || open.back().first + 2 != indent) continue;
@@ -124,13 +133,24 @@ std::vector<Component> StoredTree(const std::string& text) {
   return tree;
 }
 
+// A line "Name: Class" of the program; the other lines without indentation
+// are messages (of the widgetset, say).
+bool IsPrintedHeader(const std::string& line) {
+  size_t colon = line.find(": ");
+  auto is_word = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(c) || c == '_'; });
+  };
+  return colon != std::string::npos && colon + 2 < line.size() && is_word(line.substr(0, colon)) &&
+         is_word(line.substr(colon + 2));
+}
+
 std::vector<Component> PrintedTree(const std::string& output) {
   std::vector<Component> tree;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("  ", 0) != 0) {
-      tree.push_back({line, {}});
-    } else if (!tree.empty()) {
+    if (IsPrintedHeader(line)) {
+      tree.push_back({line, {}, {}});
+    } else if (!tree.empty() && line.rfind("  ", 0) == 0 && line.find('=') != std::string::npos) {
       size_t equals = line.find('=');
       tree.back().values.emplace_back(line.substr(2, equals - 2), line.substr(equals + 1));
     }
@@ -159,6 +179,25 @@ std::string TreeText(const std::vector<Component>& tree, const std::vector<Compo
   return text;
 }
 
+// The loaded controls whose parent is not the one the form text gives them,
+// one line each; the root, which has no parent, is passed over.
+std::string MisplacedControls(const std::vector<Component>& tree,
+                              const std::vector<Component>& stored) {
+  std::string misplaced;
+  auto match = stored.begin();
+  for (const Component& component : tree) {
+    if (match == stored.end() || match->header != component.header) continue;
+    for (const auto& [name, value] : component.values) {
+      if (name == "Parent" && match != stored.begin() && value != match->parent) {
+        misplaced +=
+            component.header + " has the parent " + value + ", not " + match->parent + "\n";
+      }
+    }
+    ++match;
+  }
+  return misplaced;
+}
+
 // The form text of the root in a resource file that navro wrote.
 std::string RootText(const testing::OneResource& resource) {
   MemoryStream wrapped;
@@ -173,7 +212,13 @@ struct LoadProof {
   std::string compile_error;  // the first error fpc reports
   testing::ProcessOutput run;
   std::string stored, loaded;  // the two trees as text
+  std::string misplaced;       // the controls with another parent than the form's
 };
+
+// GTK2 where it can run, else nogui.
+Widgetset ChosenWidgetset() {
+  return FreePascal::Find().Gtk2Missing().empty() ? Widgetset::kGtk2 : Widgetset::kNogui;
+}
 
 // Builds and runs the program that loads the component of `dir`/panelx.pas
 // and panelx.res.
@@ -214,7 +259,8 @@ LoadProof ProveLoad(const std::string& dir) {
       "  PrintComponentTree(" + root_class + ".Create(nil));\nend.\n";
   WriteFile(dir + "/loadproof.pas", program);
 
-  testing::ProgramOutput built = FreePascal::Find().CompileAndRun(dir, "loadproof.pas");
+  testing::ProgramOutput built =
+      FreePascal::Find().CompileAndRun(dir, "loadproof.pas", {}, ChosenWidgetset());
   proof.compiled = built.compile.exit_code == 0;
   if (!proof.compiled) {
     std::istringstream lines(built.compile.output);
@@ -228,7 +274,9 @@ LoadProof ProveLoad(const std::string& dir) {
   }
   proof.run = built.run;
   proof.stored = TreeText(stored, stored);
-  proof.loaded = TreeText(PrintedTree(built.run.output), stored);
+  std::vector<Component> printed = PrintedTree(built.run.output);
+  proof.loaded = TreeText(printed, stored);
+  proof.misplaced = MisplacedControls(printed, stored);
   return proof;
 }
 
@@ -257,6 +305,8 @@ class LoadProofTest : public ::testing::Test {
   void SetUp() override {
     const std::string& missing = FreePascal::Find().missing();
     if (!missing.empty()) GTEST_SKIP() << missing;
+    std::string gtk2 = FreePascal::Find().Gtk2Missing();
+    RecordProperty("widgetset", gtk2.empty() ? "gtk2" : "nogui: " + gtk2);
   }
   ScopedTempDir dir_;
 };
@@ -299,13 +349,16 @@ TEST_F(LoadProofTest, TheWorkedExampleLoadsItsResource) {
               "Button1: TButton\n  Left=8\n"
               "Edit1: TEdit\n  Top=56\n");
     EXPECT_EQ(proof.loaded, proof.stored) << proof.run.output;
+    EXPECT_EQ(proof.misplaced, "");
   }
 }
 
 // Every corpus unit that navro converts and Free Pascal compiles loads its
 // resource. Units that do not compile (units Free Pascal does not have,
 // classes the LCL lacks, code of the form that only a Delphi compiler takes)
-// are skipped with fpc's first error.
+// are skipped with fpc's first error. Controls that do not get the parent the
+// form gave them are the ones placed on a first component that cannot hold
+// controls: the run names that in its review list, and only then.
 class CorpusLoadProofTest : public LoadProofTest,
                             public ::testing::WithParamInterface<std::string> {};
 
@@ -331,6 +384,8 @@ TEST_P(CorpusLoadProofTest, LoadsItsResource) {
   if (proof.run.exit_code != 0 && !limit.empty()) GTEST_SKIP() << limit;
   EXPECT_EQ(proof.run.exit_code, 0) << proof.run.output;
   EXPECT_EQ(proof.loaded, proof.stored) << proof.run.output;
+  bool reviewed = r.err.find(" cannot hold controls; ") != std::string::npos;
+  EXPECT_EQ(!proof.misplaced.empty(), reviewed) << proof.misplaced << r.err;
 }
 
 std::vector<std::string> CorpusPairIds() {

@@ -20,6 +20,7 @@ struct JobFields {
   std::string AncestorClass;   // the first component's class
   std::string FormClass;       // the source form's class
   bool IsControl = false;      // the first component has a height
+  int FollowingControls = 0;   // the components after the first that store Width or Height
   bool LaterFormat = false;    // the form file holds what only the 32-bit versions write
   bool UsesWindows = false;    // the unit's interface uses clause names Windows
   std::optional<ResourceFormat> ForcedFormat;             // the option --res16 or --res32

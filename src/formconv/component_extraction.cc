@@ -129,6 +129,25 @@ bool IsDroppedProperty(std::string_view name) {
          name.find("Font.") != std::string_view::npos;
 }
 
+// How many of the objects that follow the first component on the form (from
+// line `from` on, headers indented one level) are controls: their own
+// property lines hold a Width or a Height.
+int CountFollowingControls(const LineList& lines, int from) {
+  int count = 0;
+  bool is_control = false;  // of the object being read
+  for (int i = from, n = lines.Count(); i < n; ++i) {
+    std::string_view line = lines.Get(i);
+    if (!HeaderKeyword(line, kLevel1Indent).empty()) {
+      count += is_control;
+      is_control = false;
+      continue;
+    }
+    std::string_view name = OwnPropertyName(line);
+    is_control = is_control || name == "Width" || name == "Height";
+  }
+  return count + is_control;
+}
+
 // The stream slots of one ConvertForm call, used in turn by its two
 // conversion steps. Each step releases the target before the source on
 // every way out, so no stream outlives the step that opened it.
@@ -270,7 +289,9 @@ void ExtractComponent(LineList& lines, JobFields& job) {
   // The form's own end line goes; the first component's end line moves to the
   // end, so the components that followed it on the form become its children.
   lines.Delete(lines.Count() - 1);
-  lines.Move(lines.Find(kLevel1End), lines.Count() - 1);
+  int first_end = lines.Find(kLevel1End);
+  job.FollowingControls = CountFollowingControls(lines, first_end + 1);
+  lines.Move(first_end, lines.Count() - 1);
 }
 
 void ConvertForm(JobFields& job) {

@@ -15,8 +15,9 @@ class LineList;
 
 // Reads job.SourceUnit's ".dfm", writes job.TargetUnit's ".res" (using the file
 // job.TargetUnit as scratch space, deleted on every way out) and fills
-// FormClass, ComponentClass, AncestorClass, IsControl and LaterFormat. Reports and aborts
-// when the form holds no component; lets every other failure pass.
+// FormClass, ComponentClass, AncestorClass, IsControl, FollowingControls and
+// LaterFormat. Reports and aborts when the form holds no component; lets every
+// other failure pass.
 //
 // The resource file is 32-bit when job.ForcedFormat says so or, without it,
 // when job.UsesWindows or job.LaterFormat is set; else 16-bit. WrittenFormat
@@ -24,9 +25,11 @@ class LineList;
 void ConvertForm(JobFields& job);
 
 // The editing part of ConvertForm, on the form text as written by the form
-// text writer: fills the four class fields of `job` and leaves in `lines` the
-// text of the form's first component as the root, with the components that
-// followed it on the form as its children. The root loses its position lines
+// text writer: fills the four class fields of `job` and FollowingControls
+// (of the objects that followed the first component on the form, those that
+// store a Width or a Height), and leaves in `lines` the text of the form's
+// first component as the root, with the components that followed it on the
+// form as its children. The root loses its position lines
 // and most of its font lines; every other line is kept whole.
 // Reports and aborts (EAbort) when the form holds no component, and when
 // the first component, or (with job.LaterFormat set) any object of the

@@ -132,6 +132,25 @@ TEST(SelfReferenceTest, CountsTheUsesAndKeepsLineEndsAndOtherLines) {
             "implementation\r\nprocedure TPanel1.A;\r\nbegin\r\n  Self.Show; \t\r\nend;\r\n");
 }
 
+// The form variable is the second name: a routine that declares one name
+// keeps only that one, and code outside the methods keeps both.
+TEST(SelfReferenceTest, SecondName) {
+  LineList lines;
+  lines.SetText(
+      "implementation\n"
+      "procedure TPanel1.A;\nbegin\n  Form1.Show; Panel1.Hide; form1.Tag := 0;\nend;\n"
+      "procedure TPanel1.B(Form1: Integer);\nbegin\n  Form1 := Panel1.Tag;\nend;\n"
+      "procedure C;\nbegin\n  Form1.Show; Panel1.Hide;\nend;\n"
+      "initialization\n  Form1 := nil;\nend.\n");
+  EXPECT_EQ(ReplaceSelfReferences(lines, "TPanel1", "Panel1", "Form1"), 4);
+  EXPECT_EQ(lines.Text(),
+            "implementation\r\n"
+            "procedure TPanel1.A;\r\nbegin\r\n  Self.Show; Self.Hide; Self.Tag := 0;\r\nend;\r\n"
+            "procedure TPanel1.B(Form1: Integer);\r\nbegin\r\n  Form1 := Self.Tag;\r\nend;\r\n"
+            "procedure C;\r\nbegin\r\n  Form1.Show; Panel1.Hide;\r\nend;\r\n"
+            "initialization\r\n  Form1 := nil;\r\nend.\r\n");
+}
+
 // Input that is no unit still ends, and routines nested past any real depth
 // leave their method as it is.
 TEST(SelfReferenceTest, UnfinishedAndDeeplyNestedCode) {

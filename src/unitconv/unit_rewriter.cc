@@ -1,8 +1,10 @@
 #include "unitconv/unit_rewriter.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/case_folding.h"
 #include "common/line_list.h"
@@ -12,6 +14,7 @@
 #include "platform/message_box.h"
 #include "unitconv/block_edits.h"
 #include "unitconv/line_search.h"
+#include "unitconv/review_places.h"
 #include "unitconv/self_reference.h"
 
 namespace navro {
@@ -37,6 +40,14 @@ std::string QuotedForLiteral(std::string_view text) {
     if (c == '\'') out += '\'';
   }
   return out;
+}
+
+// `text` without the blanks and control characters around it.
+std::string TrimmedName(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  return std::string(text.substr(begin, end - begin));
 }
 
 // Writes to `out` the line with `component_class` in place of the form class
@@ -65,7 +76,9 @@ class UnitRewriter {
  public:
   UnitRewriter(LineList& lines, const JobFields& job) : lines_(lines), job_(job), ed_(lines, job) {}
 
-  void Run() {
+  // Returns what the later steps need of the unit: the form variable's name,
+  // taken before its line goes.
+  RewrittenUnit Run() {
     RewriteHeadingAndResource();
     DeleteFormVariable();
     RewriteClassHeader();
@@ -76,6 +89,7 @@ class UnitRewriter {
     InsertDeclarationsAndBodies();
     RewriteRegistration();
     RenameMethodQualifiers();
+    return std::move(unit_);
   }
 
  private:
@@ -101,6 +115,8 @@ class UnitRewriter {
     int implementation = ed_.FindLine("implementation", 0, Last(), kMustWhole);
     int found = ed_.FindLine(key, var, implementation, 0);
     if (found == -1) return;
+    std::string_view line = lines_.Get(found);
+    unit_.form_variable = TrimmedName(line.substr(0, line.find(':')));
     lines_.Delete(found);
     if (lines_.Get(found).empty() && SameTextAscii(lines_.Get(found - 1), "var")) {
       lines_.Delete(found - 1);
@@ -249,9 +265,10 @@ class UnitRewriter {
   int public_ = -1;
   std::unique_ptr<LineList> ctor_body_;
   std::unique_ptr<LineList> dtor_body_;
+  RewrittenUnit unit_;
 };
 
-std::string SummaryText(const JobFields& job) {
+std::string SummaryText(const JobFields& job, size_t review_places) {
   std::string text = kBanner;
   text.append("\r\rSource file: ").append(job.TargetUnit);
   text.append("\rResource file: ").append(ChangeFileExt(job.TargetUnit, ".res"));
@@ -260,23 +277,39 @@ std::string SummaryText(const JobFields& job) {
   text.append("\rComponent: ").append(job.ComponentClass);
   text.append("\rAncestor: ").append(job.AncestorClass);
   if (!job.PaletteTab.empty()) text.append("\rPalette: ").append(job.PaletteTab);
+  if (review_places == 1) text.append("\rReview: 1 place (standard error)");
+  if (review_places > 1) {
+    text.append("\rReview: ")
+        .append(std::to_string(review_places))
+        .append(" places (standard error)");
+  }
   return text;
 }
 
 }  // namespace
 
-void RewriteFormUnit(LineList& lines, const JobFields& job) { UnitRewriter(lines, job).Run(); }
+RewrittenUnit RewriteFormUnit(LineList& lines, const JobFields& job) {
+  return UnitRewriter(lines, job).Run();
+}
 
 void ConvertUnit(const JobFields& job) {
   LineList lines;
   lines.LoadFromFile(job.SourceUnit);
-  RewriteFormUnit(lines, job);
-  // The component replaces its own field: its methods name it Self.
+  RewrittenUnit unit = RewriteFormUnit(lines, job);
+  // The component replaces its own field and the form variable: its methods
+  // name it Self.
   ReplaceSelfReferences(lines, job.ComponentClass,
-                        Copy(job.ComponentClass, 2, job.ComponentClass.size()));
+                        Copy(job.ComponentClass, 2, job.ComponentClass.size()), unit.form_variable);
+  std::vector<ReviewPlace> places = FindReviewPlaces(lines, job, unit.form_variable);
   lines.SaveToFile(job.TargetUnit);
   lines.Clear();
-  ShowMsg(SummaryText(job), kMbIconInformation);
+  // Listed as compilers list their messages, so that editors can jump there.
+  if (!places.empty()) {
+    std::string list = ReviewList(places, job);
+    std::fwrite(list.data(), 1, list.size(), stderr);
+    std::fflush(stderr);
+  }
+  ShowMsg(SummaryText(job, places.size()), kMbIconInformation);
 }
 
 }  // namespace navro

@@ -3,9 +3,10 @@
   component, the root first and then the owned ones in the order they were
   created (the order of the stream), each followed by the values of Left, Top,
   Width, Height, Caption, Tag and Visible that its class publishes, one
-  "  Name=Value" line each. A component without published Left and Top
-  (a non-visual one) keeps them in its design information, and they are
-  printed from there. In strings, every byte below 32 or above 126 and the
+  "  Name=Value" line each, and for a control the name of its parent,
+  "  Parent=Name" ("(none)" without one). A component without published
+  Left and Top (a non-visual one) keeps them in its design information, and
+  they are printed from there. In strings, every byte below 32 or above 126 and the
   backslash are written as \xHH. }
 unit ComponentTree;
 
@@ -19,7 +20,7 @@ procedure PrintComponentTree(Root: TComponent);
 implementation
 
 uses
-  SysUtils, TypInfo;
+  SysUtils, TypInfo, Controls;
 
 const
   PropertyNames: array[0..6] of string =
@@ -69,6 +70,11 @@ begin
   WriteLn(C.Name, ': ', C.ClassName);
   for I := Low(PropertyNames) to High(PropertyNames) do
     PrintValue(C, PropertyNames[I]);
+  if C is TControl then
+    if TControl(C).Parent = nil then
+      WriteLn('  Parent=(none)')
+    else
+      WriteLn('  Parent=', TControl(C).Parent.Name);
 end;
 
 procedure PrintComponentTree(Root: TComponent);

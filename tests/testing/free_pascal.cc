@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "testing/test_util.h"
+#include "testing/virtual_display.h"
 
 namespace navro::testing {
 
@@ -18,9 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs `exe` with `args` in folder `cwd`, standard input /dev/null.
+// The folder of the LCL units that holds the nogui widgetset, in the unit
+// path of Compile.
+constexpr size_t kWidgetsetFolder = 2;
+
+// Runs `exe` with `args` in folder `cwd`, standard input /dev/null, and the
+// `display` for X programs when it is not empty.
 ProcessOutput RunProcess(const std::string& exe, const std::vector<std::string>& args,
-                         const std::string& cwd) {
+                         const std::string& cwd, const std::string& display = "") {
   ScopedTempDir io;
   std::string out_path = io.File("output");
   std::vector<std::string> copies(args);
@@ -36,7 +42,8 @@ ProcessOutput RunProcess(const std::string& exe, const std::vector<std::string>&
     int in = ::open("/dev/null", O_RDONLY);
     int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 ||
-        ::chdir(cwd.c_str()) != 0) {
+        ::chdir(cwd.c_str()) != 0 ||
+        (!display.empty() && ::setenv("DISPLAY", display.c_str(), 1) != 0)) {
       ::_exit(127);
     }
     ::execv(exe.c_str(), argv.data());
@@ -48,22 +55,6 @@ ProcessOutput RunProcess(const std::string& exe, const std::vector<std::string>&
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (PathExists(out_path)) result.output = ReadFile(out_path);
   return result;
-}
-
-bool IsExecutable(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// `name` looked up in the folders of PATH; empty when it is in none.
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path != nullptr ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-    if (IsExecutable(candidate)) return candidate;
-  }
-  return {};
 }
 
 std::string Trimmed(std::string text) {
@@ -125,7 +116,7 @@ FreePascal::FreePascal() {
   }
   const char* fpc_override = std::getenv("NAVRO_FPC");
   fpc_ = fpc_override != nullptr && *fpc_override != '\0' ? fpc_override : FindOnPath("fpc");
-  if (fpc_.empty() || !IsExecutable(fpc_)) {
+  if (fpc_.empty() || !IsExecutableFile(fpc_)) {
     missing_ = fpc_.empty()
                    ? "Free Pascal (fpc) is not on PATH; install fp-compiler or set NAVRO_FPC"
                    : "NAVRO_FPC (" + fpc_ + ") is not an executable";
@@ -176,27 +167,48 @@ FreePascal::FreePascal() {
   }
   unit_path_.push_back(NAVRO_SOURCE_DIR "/tests/pascal");
   unit_path_.insert(unit_path_.end(), lcl.begin(), lcl.end());
+  std::string gtk2 = lcl[0] + "/gtk2";
+  std::error_code ec;
+  if (fs::exists(gtk2 + "/interfaces.ppu", ec)) gtk2_folder_ = gtk2;
+}
+
+std::string FreePascal::Gtk2Missing() const {
+  if (!missing_.empty()) return missing_;
+  if (gtk2_folder_.empty()) {
+    return "the LCL's GTK2 widgetset is not installed beside " + unit_path_[1] +
+           "; install lcl-gtk2-2.2";
+  }
+  return VirtualDisplay::Shared().missing();
 }
 
 ProcessOutput FreePascal::Compile(const std::string& dir, const std::string& source,
-                                  const std::vector<std::string>& options) const {
+                                  const std::vector<std::string>& options,
+                                  Widgetset widgetset) const {
   if (!missing_.empty()) return {-1, missing_};
+  std::vector<std::string> unit_path = unit_path_;
+  if (widgetset == Widgetset::kGtk2) {
+    std::string missing = Gtk2Missing();
+    if (!missing.empty()) return {-1, missing};
+    unit_path[kWidgetsetFolder] = gtk2_folder_;
+  }
   // No banner, hints, notes or progress lines: what remains are the
   // warnings and errors a test shows when it fails.
   std::vector<std::string> args = {"-l-", "-vh-n-i-", "-Mdelphi", "-FU" + dir, "-FE" + dir};
-  for (const auto& folder : unit_path_) args.push_back("-Fu" + folder);
+  for (const auto& folder : unit_path) args.push_back("-Fu" + folder);
   args.insert(args.end(), options.begin(), options.end());
   args.push_back(source);
   return RunProcess(fpc_, args, dir);
 }
 
 ProgramOutput FreePascal::CompileAndRun(const std::string& dir, const std::string& source,
-                                        const std::vector<std::string>& options) const {
+                                        const std::vector<std::string>& options,
+                                        Widgetset widgetset) const {
   ProgramOutput result;
-  result.compile = Compile(dir, source, options);
+  result.compile = Compile(dir, source, options, widgetset);
   if (result.compile.exit_code != 0) return result;
   std::string program = dir + "/" + fs::path(source).stem().string();
-  result.run = RunProcess(program, {}, dir);
+  result.run = RunProcess(program, {}, dir,
+                          widgetset == Widgetset::kGtk2 ? VirtualDisplay::Shared().name() : "");
   return result;
 }
 

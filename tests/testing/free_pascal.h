@@ -1,6 +1,7 @@
 // Free Pascal with the LCL as a judge of generated units: finds the compiler
-// and the LCL's compiled units (nogui widgetset), compiles a Delphi-mode unit
-// or program in a folder, and runs a compiled program. The stand-in units of
+// and the LCL's compiled units (the nogui widgetset, and the GTK2 one where it
+// is installed), compiles a Delphi-mode unit or program in a folder, and runs
+// a compiled program (a GTK2 one on a virtual display of its own). The stand-in units of
 // tests/pascal take the place of Delphi-only units (Windows, WinTypes, ...).
 #ifndef TESTS_TESTING_FREE_PASCAL_H_
 #define TESTS_TESTING_FREE_PASCAL_H_
@@ -20,6 +21,10 @@ struct ProgramOutput {
   ProcessOutput run;  // exit code -1 and no output when the compile failed
 };
 
+// The LCL's widgetset a program is built with: nogui has no windows, timers or
+// canvases; GTK2 has them all, and its programs need an X display.
+enum class Widgetset { kNogui, kGtk2 };
+
 class FreePascal {
  public:
   // The compiler and the LCL of this machine, looked up on the first call.
@@ -32,18 +37,26 @@ class FreePascal {
   // for GTEST_SKIP. Under valgrind it is never run.
   const std::string& missing() const { return missing_; }
 
+  // Empty when programs can be built with the GTK2 widgetset and run: its
+  // units are installed and a virtual display (Xvfb) runs, started on the
+  // first call; otherwise the reason.
+  std::string Gtk2Missing() const;
+
   // Compiles `source` (a file name in `dir`) in Delphi mode with the LCL and
   // the stand-in units on the unit path; compiled units and programs go to
   // `dir`. `options` are passed on to fpc before the file name. fpc looks up
   // `{$R *.RES}` with the extension as written, so on a case-sensitive file
   // system the caller provides a file of that spelling.
   ProcessOutput Compile(const std::string& dir, const std::string& source,
-                        const std::vector<std::string>& options = {}) const;
+                        const std::vector<std::string>& options = {},
+                        Widgetset widgetset = Widgetset::kNogui) const;
 
   // Compiles program `source` as Compile does and, when that succeeds, runs
-  // the program in `dir` with standard input /dev/null.
+  // the program in `dir` with standard input /dev/null; a GTK2 program on the
+  // virtual display.
   ProgramOutput CompileAndRun(const std::string& dir, const std::string& source,
-                              const std::vector<std::string>& options = {}) const;
+                              const std::vector<std::string>& options = {},
+                              Widgetset widgetset = Widgetset::kNogui) const;
 
   // The folders fpc is given with -Fu: the stand-ins, the LCL, its nogui
   // widgetset and LazUtils.
@@ -54,6 +67,7 @@ class FreePascal {
 
   std::string fpc_;
   std::vector<std::string> unit_path_;
+  std::string gtk2_folder_;  // the GTK2 widgetset's units; empty when not installed
   std::string missing_;
 };
 

@@ -164,6 +164,21 @@ std::string NavroFormExe() { return NAVRO_FORM_EXE; }
 std::string FixturesDir() { return NAVRO_SOURCE_DIR "/tests/fixtures"; }
 std::string ExamplesDir() { return NAVRO_SOURCE_DIR "/examples"; }
 
+bool IsExecutableFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+    if (IsExecutableFile(candidate)) return candidate;
+  }
+  return {};
+}
+
 std::string CorpusDir() {
   std::string dir = NAVRO_CORPUS_DIR;
   std::error_code ec;

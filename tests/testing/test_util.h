@@ -76,6 +76,11 @@ void AppendUtf8(std::string& out, uint32_t code);
 // The low `size` bytes of `value`, little-endian.
 std::string LittleEndian(uint64_t value, int size);
 
+// True when `path` is a regular file this process may execute.
+bool IsExecutableFile(const std::string& path);
+// `name` looked up in the folders of PATH; empty when it is in none.
+std::string FindOnPath(const std::string& name);
+
 // The built navro and navro-form executables.
 std::string NavroExe();
 std::string NavroFormExe();

@@ -1,0 +1,406 @@
+#include "unitconv/code_uses.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "common/case_folding.h"
+#include "unitconv/pascal_lexer.h"
+
+namespace navro {
+
+namespace {
+
+// Routines nested deeper than this are no real code; the method that holds
+// them is left as it is rather than followed down without end.
+constexpr int kMaxNesting = 64;
+
+// The reserved words that the scan follows. Each identifier is looked up
+// once, when it is read.
+enum class Word {
+  kNone,
+  kAsm,
+  kBegin,
+  kCase,
+  kClass,
+  kConstructor,
+  kDestructor,
+  kDispinterface,
+  kEnd,
+  kFunction,
+  kFinalization,
+  kImplementation,
+  kInitialization,
+  kInterface,
+  kObject,
+  kOf,
+  kOperator,
+  kPacked,
+  kProcedure,
+  kRecord,
+  kTry,
+};
+
+Word Classify(const PascalToken& t) {
+  if (t.kind != PascalToken::kIdentifier || t.escaped) return Word::kNone;
+  std::string_view s = t.text;
+  char lower[16];
+  if (s.size() < 2 || s.size() > sizeof lower) return Word::kNone;
+  for (size_t i = 0; i < s.size(); ++i) lower[i] = static_cast<char>(s[i] | 0x20);
+  std::string_view w(lower, s.size());
+  // A letter's bit 0x20 makes it small; other characters that it changes
+  // give no word below, as every word is made of letters only.
+  switch (w.size()) {
+    case 2:
+      return w == "of" ? Word::kOf : Word::kNone;
+    case 3:
+      return w == "end"   ? Word::kEnd
+             : w == "try" ? Word::kTry
+             : w == "asm" ? Word::kAsm
+                          : Word::kNone;
+    case 4:
+      return w == "case" ? Word::kCase : Word::kNone;
+    case 5:
+      return w == "begin" ? Word::kBegin : w == "class" ? Word::kClass : Word::kNone;
+    case 6:
+      return w == "record"   ? Word::kRecord
+             : w == "object" ? Word::kObject
+             : w == "packed" ? Word::kPacked
+                             : Word::kNone;
+    case 8:
+      return w == "function" ? Word::kFunction : w == "operator" ? Word::kOperator : Word::kNone;
+    case 9:
+      return w == "procedure"   ? Word::kProcedure
+             : w == "interface" ? Word::kInterface
+                                : Word::kNone;
+    case 10:
+      return w == "destructor" ? Word::kDestructor : Word::kNone;
+    case 11:
+      return w == "constructor" ? Word::kConstructor : Word::kNone;
+    case 12:
+      return w == "finalization" ? Word::kFinalization : Word::kNone;
+    case 13:
+      return w == "dispinterface" ? Word::kDispinterface : Word::kNone;
+    case 14:
+      return w == "implementation"   ? Word::kImplementation
+             : w == "initialization" ? Word::kInitialization
+                                     : Word::kNone;
+    default:
+      return Word::kNone;
+  }
+}
+
+bool IsRoutineWord(Word w) {
+  return w == Word::kProcedure || w == Word::kFunction || w == Word::kConstructor ||
+         w == Word::kDestructor || w == Word::kOperator;
+}
+
+// The directives that may follow a routine heading in an implementation,
+// each closed by its own ";".
+bool IsHeadingDirective(const PascalToken& t) {
+  static constexpr std::string_view kDirectives[] = {
+      "overload",   "inline",       "register", "pascal",  "cdecl",   "stdcall",  "safecall",
+      "assembler",  "far",          "near",     "export",  "forward", "external", "static",
+      "deprecated", "experimental", "platform", "library", "varargs", "local",    "nostackframe",
+      "interrupt",  "reintroduce",  "override", "virtual", "dynamic", "message",  "final"};
+  if (t.kind != PascalToken::kIdentifier || t.escaped) return false;
+  for (std::string_view d : kDirectives) {
+    if (SameTextAscii(t.text, d)) return true;
+  }
+  return false;
+}
+
+constexpr size_t kNoName = kMaxCodeUseNames;
+
+// One pass over the tokens from the implementation section on. Routines are
+// followed through their nested routines and statement blocks, the unit's
+// own blocks through their statements; what stands between them is looked
+// through for the next routine heading. A set of names is a bit mask of
+// their indices.
+class CodeUseScan {
+ public:
+  CodeUseScan(const LineList& lines, std::string_view component_class,
+              std::span<const std::string_view> names)
+      : lexer_(lines, 0), class_(component_class), names_(names) {
+    Read();
+  }
+
+  std::vector<CodeUse> Run() {
+    while (!AtEnd() && !Is(Word::kImplementation)) Advance();
+    Advance();
+    int type_depth = 0;  // the types opened in a type section of the implementation
+    uint64_t unused = 0;
+    while (!AtEnd()) {
+      if (type_depth == 0) {
+        if (!recovering_ &&
+            (Is(Word::kBegin) || Is(Word::kInitialization) || Is(Word::kFinalization))) {
+          Advance();
+          ParseUnitBlock();
+          break;
+        }
+        if (Is(Word::kEnd)) {
+          Advance();
+          if (cur_.IsSymbol('.')) break;  // the end of the unit
+          continue;
+        }
+        if (IsRoutineWord(cur_word_)) {
+          size_t mark = uses_.size();
+          ParseUnitRoutine();
+          if (abandoned_) {
+            uses_.resize(mark);
+            abandoned_ = false;
+            recovering_ = true;
+          }
+          continue;
+        }
+      }
+      StepDeclaration(type_depth, unused);
+    }
+    return std::move(uses_);
+  }
+
+ private:
+  bool AtEnd() const { return cur_.kind == PascalToken::kEnd || abandoned_; }
+  void Advance() {
+    before_previous_is_self_ = previous_is_self_;
+    previous_is_self_ = cur_.IsKeyword("Self");
+    prev_symbol_ = cur_.kind == PascalToken::kSymbol && cur_.text.size() == 1 ? cur_.text[0] : '\0';
+    prev_word_ = cur_word_;
+    Read();
+  }
+  void Read() {
+    lexer_.Next(&cur_);
+    cur_word_ = Classify(cur_);
+    cur_name_ = kNoName;
+    if (cur_.kind != PascalToken::kIdentifier) return;
+    // The first letters are compared before the whole words: most
+    // identifiers of a name's length differ there already.
+    std::string_view word = cur_.Name();
+    for (size_t i = 0; i < names_.size(); ++i) {
+      std::string_view name = names_[i];
+      if (word.size() == name.size() && (word[0] | 0x20) == (name[0] | 0x20) &&
+          SameTextAscii(word, name)) {
+        cur_name_ = i;
+        break;
+      }
+    }
+  }
+  bool Is(Word w) const { return cur_word_ == w; }
+  uint64_t CurMask() const { return cur_name_ == kNoName ? 0 : uint64_t{1} << cur_name_; }
+
+  void RecordUse(bool in_method) {
+    CodeUse::Qualifier qualifier = prev_symbol_ != '.'        ? CodeUse::kUnqualified
+                                   : before_previous_is_self_ ? CodeUse::kSelf
+                                                              : CodeUse::kOther;
+    uses_.push_back({cur_.line, cur_.column, cur_.text.size(), cur_name_, in_method, qualifier});
+  }
+
+  // Takes back the uses from `mark` on of the names in `declared`.
+  void DropUses(size_t mark, uint64_t declared) {
+    auto kept = std::remove_if(uses_.begin() + static_cast<std::ptrdiff_t>(mark), uses_.end(),
+                               [&](const CodeUse& u) { return (declared >> u.name) & 1; });
+    uses_.erase(kept, uses_.end());
+  }
+
+  // Skips a parenthesized part, nested parentheses included, from the "(" at
+  // the current token; returns the names that occur in it.
+  uint64_t SkipParenthesized() {
+    uint64_t names = 0;
+    int depth = 0;
+    do {
+      if (cur_.IsSymbol('(')) ++depth;
+      if (cur_.IsSymbol(')')) --depth;
+      names |= CurMask();
+      Advance();
+    } while (depth > 0 && !AtEnd());
+    return names;
+  }
+
+  // One token of a declaration part, which adds a name that stands there to
+  // `declares` and follows the record, class, object and interface types
+  // opened there in `type_depth`.
+  void StepDeclaration(int& type_depth, uint64_t& declares) {
+    declares |= CurMask();
+    if (Is(Word::kRecord)) {
+      ++type_depth;
+    } else if ((Is(Word::kClass) || Is(Word::kObject) || Is(Word::kInterface) ||
+                Is(Word::kDispinterface)) &&
+               (prev_symbol_ == '=' || prev_word_ == Word::kPacked)) {
+      // "class;" and "class(TBase);" declare ahead; "class of" is a class
+      // reference: none of them has an "end".
+      Advance();
+      if (cur_.IsSymbol('(')) declares |= SkipParenthesized();
+      if (!cur_.IsSymbol(';') && !Is(Word::kOf)) ++type_depth;
+      return;
+    } else if (Is(Word::kEnd) && type_depth > 0) {
+      --type_depth;
+    }
+    Advance();
+  }
+
+  // A routine of the unit from its procedure, function, constructor,
+  // destructor or operator word: Class.Method is a method of the component
+  // only with the component's class, and Class.Inner.Method is a method of a
+  // nested type, whose Self is another.
+  void ParseUnitRoutine() {
+    Advance();
+    // "procedure(" or "procedure of object" is a procedural type.
+    if (cur_.kind != PascalToken::kIdentifier || Is(Word::kOf)) return;
+    bool of_class = SameTextAscii(cur_.Name(), class_);
+    int parts = 1;
+    Advance();
+    while (cur_.IsSymbol('.')) {
+      Advance();
+      if (cur_.kind != PascalToken::kIdentifier) return;
+      Advance();
+      ++parts;
+    }
+    bool method = of_class && parts == 2;
+    // After routines nested past any real depth, the text is no unit
+    // structure to follow: only the next method heading is trusted again.
+    if (recovering_ && !method) return;
+    recovering_ = false;
+    ParseRoutine(method, 0);
+  }
+
+  // A routine from the token after its name: heading, declarations and
+  // statements. The names in `hidden` are declared by the routines around it.
+  void ParseRoutine(bool in_method, uint64_t hidden) {
+    if (nesting_ == kMaxNesting) {
+      abandoned_ = true;
+      return;
+    }
+    ++nesting_;
+    size_t mark = uses_.size();
+    // A name among the parameters or in the result type is declared here.
+    uint64_t declares = 0;
+    while (!AtEnd() && !cur_.IsSymbol(';')) {
+      if (cur_.IsSymbol('(')) {
+        declares |= SkipParenthesized();
+        continue;
+      }
+      declares |= CurMask();
+      Advance();
+    }
+    Advance();
+    bool has_body = true;
+    while (IsHeadingDirective(cur_)) {
+      if (cur_.IsKeyword("forward") || cur_.IsKeyword("external")) has_body = false;
+      while (!AtEnd() && !cur_.IsSymbol(';')) Advance();
+      Advance();
+    }
+    if (has_body) {
+      declares |= ParseDeclarations(in_method, hidden | declares);
+      // The routines nested in a routine that declares a name see that
+      // declaration too: what they found of it is taken back.
+      if (declares != 0) DropUses(mark, declares);
+      if (Is(Word::kAsm)) {
+        Advance();
+        SkipAsm();
+      } else if (Is(Word::kBegin)) {
+        Advance();
+        ParseStatements(in_method, hidden | declares);
+      }
+    }
+    --nesting_;
+  }
+
+  // The declarations of a routine up to its "begin" or "asm"; nested routines
+  // are parsed on their own. Returns the names declared: a name in a var,
+  // const, type or label section, a field of a local type, a nested
+  // routine's name, or anywhere else (a routine's declarations cannot refer
+  // to the unit's other objects by these names).
+  uint64_t ParseDeclarations(bool in_method, uint64_t hidden) {
+    uint64_t declares = 0;
+    int type_depth = 0;
+    while (!AtEnd()) {
+      if (type_depth == 0) {
+        if (Is(Word::kBegin) || Is(Word::kAsm)) break;
+        if (IsRoutineWord(cur_word_)) {
+          Advance();
+          if (cur_.kind == PascalToken::kIdentifier && !Is(Word::kOf)) {
+            declares |= CurMask();
+            Advance();
+            ParseRoutine(in_method, hidden | declares);
+          }
+          continue;
+        }
+      }
+      StepDeclaration(type_depth, declares);
+    }
+    return declares;
+  }
+
+  // Statements from after "begin" through the "end" that closes it.
+  void ParseStatements(bool in_method, uint64_t hidden) {
+    int depth = 1;
+    while (!AtEnd()) {
+      if (Is(Word::kAsm)) {
+        Advance();
+        SkipAsm();
+        continue;
+      }
+      if (Is(Word::kBegin) || Is(Word::kCase) || Is(Word::kTry)) {
+        ++depth;
+      } else if (Is(Word::kEnd)) {
+        if (--depth == 0) {
+          Advance();
+          return;
+        }
+      } else if ((CurMask() & ~hidden) != 0) {
+        RecordUse(in_method);
+      }
+      Advance();
+    }
+  }
+
+  // The unit's initialization, finalization or main block through the
+  // "end." of the unit: statements outside every routine.
+  void ParseUnitBlock() {
+    while (!AtEnd()) {
+      if (Is(Word::kAsm)) {
+        Advance();
+        SkipAsm();
+        continue;
+      }
+      if (Is(Word::kEnd)) {
+        Advance();
+        if (cur_.IsSymbol('.')) return;
+        continue;
+      }
+      if (cur_name_ != kNoName) RecordUse(false);
+      Advance();
+    }
+  }
+
+  // Assembler through its "end": its operands are no Pascal expressions.
+  void SkipAsm() {
+    while (!AtEnd() && !Is(Word::kEnd)) Advance();
+    Advance();
+  }
+
+  PascalLexer lexer_;
+  std::string_view class_;
+  std::span<const std::string_view> names_;
+  PascalToken cur_;
+  Word cur_word_ = Word::kNone;
+  size_t cur_name_ = kNoName;
+  char prev_symbol_ = '\0';  // the token before, when it is a one-character symbol
+  Word prev_word_ = Word::kNone;
+  bool previous_is_self_ = false;         // the token before is Self
+  bool before_previous_is_self_ = false;  // the token before that is Self
+  std::vector<CodeUse> uses_;
+  int nesting_ = 0;
+  bool abandoned_ = false;
+  bool recovering_ = false;
+};
+
+}  // namespace
+
+std::vector<CodeUse> FindCodeUses(const LineList& lines, std::string_view component_class,
+                                  std::span<const std::string_view> names) {
+  if (names.empty()) return {};
+  return CodeUseScan(lines, component_class, names.first(std::min(names.size(), kMaxCodeUseNames)))
+      .Run();
+}
+
+}  // namespace navro

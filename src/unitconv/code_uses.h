@@ -1,0 +1,48 @@
+// Where names stand as code in a unit's implementation section, and whether
+// each use lies in a method of the component class: what the Self rewriting
+// and the review of the generated unit both look for.
+#ifndef UNITCONV_CODE_USES_H_
+#define UNITCONV_CODE_USES_H_
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "common/line_list.h"
+
+namespace navro {
+
+// At most this many names are looked for in one pass.
+constexpr size_t kMaxCodeUseNames = 64;
+
+struct CodeUse {
+  enum Qualifier {
+    kUnqualified,  // no "." in front
+    kSelf,         // right after "Self."
+    kOther,        // right after another object's "."
+  };
+
+  int line;
+  size_t column;
+  size_t length;   // of the identifier's bytes, an escaped &name included
+  size_t name;     // the index of the name in the list looked for
+  bool in_method;  // in a method of the class, or in a routine nested in one
+  Qualifier qualifier;
+};
+
+// The uses of `names` (identifiers, any letter case) as statements' code from
+// the implementation section of `lines` on, in the order of the text: in the
+// routines (methods of `component_class`, headed procedure, function,
+// constructor or destructor `component_class`.X, with the routines nested in
+// them, have `in_method` set) and in the unit's initialization, finalization
+// or main block. Not uses: comments, directives and strings; asm blocks;
+// headings and declarations; and, in a routine that declares a name itself
+// (as a parameter, a result, or anywhere in its declarations) and in the
+// routines nested in it, that name. Linear in the size of the text.
+std::vector<CodeUse> FindCodeUses(const LineList& lines, std::string_view component_class,
+                                  std::span<const std::string_view> names);
+
+}  // namespace navro
+
+#endif  // UNITCONV_CODE_USES_H_
