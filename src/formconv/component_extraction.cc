@@ -179,8 +179,8 @@ class FormConversion {
     target_.reset();
     source_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenRead);
     ReleaseSlots release(*this);
-    target_ = std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"),
-                                           FileStream::kCreate);
+    target_ =
+        std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"), FileStream::kCreate);
     ObjectTextToResource(*source_, *target_, job_.WrittenFormat,
                          job_.LaterFormat ? FormTextRules::kLater : FormTextRules::kDelphi1);
   }
