@@ -16,7 +16,8 @@ struct JobFields {
   std::string SourceUnit;      // the form unit's source; ".pas" once checked
   std::string TargetUnit;      // the component unit to write; ".pas" once checked
   std::string PaletteTab;      // palette page, at most 255 characters; may be empty
-  std::string ComponentClass;  // "T" followed by the first component's name
+  std::string ComponentClass;  // "T" followed by ComponentName
+  std::string ComponentName;   // the form's first component's name
   std::string AncestorClass;   // the first component's class
   std::string FormClass;       // the source form's class
   bool IsControl = false;      // the first component has a height

@@ -237,9 +237,8 @@ void ExtractComponent(LineList& lines, JobFields& job) {
   job.AncestorClass =
       Cap(ClassWithoutPosition(Copy(header, q + 2, static_cast<long long>(header.size()))));
   // The component's name starts at the 8th character, right after "object ".
-  std::string component_class = "T";
-  component_class.append(Copy(header, 8, q - 8));
-  job.ComponentClass = Cap(component_class);
+  job.ComponentName = Copy(header, 8, q - 8);
+  job.ComponentClass = Cap("T" + job.ComponentName);
 
   // Only the class after the colon changes; the indentation, the keyword and
   // the name stay as they are.

@@ -117,7 +117,7 @@ class UnitRewriter {
     ed_.set_section_start(class_header_);
     ed_.set_section_end(ed_.FindLine("  private", 0, Last(), kMustWhole));
     std::string field = " ";
-    field.append(Copy(job_.ComponentClass, 2, job_.ComponentClass.size())).append(": ");
+    field.append(job_.ComponentName).append(": ");
     ed_.DeleteFoundLine(ed_.FindLine(field, class_header_, ed_.section_end(), 0));
   }
 
@@ -272,8 +272,7 @@ void ConvertUnit(const JobFields& job) {
   lines.LoadFromFile(job.SourceUnit);
   RewriteFormUnit(lines, job);
   // The component replaces its own field: its methods name it Self.
-  ReplaceSelfReferences(lines, job.ComponentClass,
-                        Copy(job.ComponentClass, 2, job.ComponentClass.size()));
+  ReplaceSelfReferences(lines, job.ComponentClass, job.ComponentName);
   lines.SaveToFile(job.TargetUnit);
   lines.Clear();
   ShowMsg(SummaryText(job), kMbIconInformation);

@@ -55,6 +55,7 @@ class UnitRewriterTest : public ::testing::Test {
     job_.PaletteTab = "Samples";
     job_.FormClass = "TForm1";
     job_.ComponentClass = "TPanel1";
+    job_.ComponentName = "Panel1";
     job_.AncestorClass = "TPanel";
     job_.IsControl = true;
     WriteFile(dir_.File("panelx.res"), "resource");
@@ -264,6 +265,7 @@ TEST_F(UnitRewriterTest, SummaryNamesThePalettePageOnlyWhenThereIsOne) {
 TEST_F(UnitRewriterTest, LongNamesAreNeverCut) {
   std::string long_class = "T" + std::string(300, 'P');
   job_.ComponentClass = long_class;
+  job_.ComponentName = long_class.substr(1);
   job_.PaletteTab = std::string(255, 'S');
   std::string expected = ReplacedAll(ExampleComponentUnit(), "TPanel1", long_class);
   // The field that the class would drop is named after the long component.
