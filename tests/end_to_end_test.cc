@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/case_folding.h"
 #include "formconv/form_file_kind.h"
 #include "formconv/form_text.h"
 #include "formconv/resource_file.h"
@@ -495,15 +496,18 @@ class CorpusPairTest : public ::testing::Test {
     for (const CorpusPair& pair : CorpusPairs(corpus_)) pairs_[pair.id] = pair;
   }
 
-  // Converts pair `id` in `dir` to comp.pas and comp.res; the source pair
-  // must stay as it is.
-  testing::RunResult Convert(const std::string& id, ScopedTempDir& dir) {
+  // Converts pair `id` in `dir` to comp.pas and comp.res, with `options`
+  // before the unit names; the source pair must stay as it is.
+  testing::RunResult Convert(const std::string& id, ScopedTempDir& dir,
+                             const Strings& options = {}) {
     const CorpusPair& pair = pairs_.at(id);
     base_ = pair.pas.stem().string();
     std::string pas = ReadFile(pair.pas.string()), dfm = ReadFile(pair.dfm.string());
     WriteFile(dir.File(base_ + ".pas"), pas);
     WriteFile(dir.File(base_ + ".dfm"), dfm);
-    auto r = RunNavroExe({base_, "comp", "Tab"}, dir.path());
+    Strings args = options;
+    args.insert(args.end(), {base_, "comp", "Tab"});
+    auto r = RunNavroExe(args, dir.path());
     EXPECT_EQ(ReadFile(dir.File(base_ + ".pas")), pas);
     EXPECT_EQ(ReadFile(dir.File(base_ + ".dfm")), dfm);
     return r;
@@ -571,18 +575,21 @@ TEST_F(LaterFormEndToEndTest, LaterFormFilesConvert) {
 
 // First components that give no class of their own: 061's has no name,
 // 040's and 041's are named like their classes. Each stops before anything
-// is written.
+// is written; the two named ones convert once the class is given.
 TEST_F(CorpusPairTest, FirstComponentsWithoutAClassOfTheirOwn) {
   struct Case {
     std::string id, message;
+    std::string given_class;  // that converts the pair; empty when none does
   } cases[] = {
-      {"061", "The form's first component has no name."},
+      {"061", "The form's first component has no name.", ""},
       {"040",
        "Component panel would become the class TPanel it comes from; rename it in the form "
-       "first, or name the class with --class."},
+       "first, or name the class with --class.",
+       "TAboutPanel"},
       {"041",
        "Component Bevel would become the class TBevel it comes from; rename it in the form "
-       "first, or name the class with --class."},
+       "first, or name the class with --class.",
+       "TColorBevel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -592,6 +599,23 @@ TEST_F(CorpusPairTest, FirstComponentsWithoutAClassOfTheirOwn) {
     EXPECT_EQ(r.err, Box("Error", c.message));
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(ListDir(dir.path()), Sorted({base_ + ".dfm", base_ + ".pas"}));
+    if (c.given_class.empty()) continue;
+
+    r = Convert(c.id, dir, {"--class", c.given_class});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string ancestor = manifest_[c.id].first_component;
+    ancestor = ancestor.substr(ancestor.find(": ") + 2);
+    EXPECT_NE(r.out.find("\nComponent: " + c.given_class + "\nAncestor: " + ancestor + "\n"),
+              std::string::npos)
+        << r.out;
+    Strings lines = Lines(ReadFile(dir.File("comp.pas")));
+    EXPECT_TRUE(HasLine(lines, "  " + c.given_class + " = class(" + ancestor + ")"));
+    EXPECT_TRUE(HasLine(lines, "  ReadComponentRes('" + c.given_class + "',self);"));
+    EXPECT_TRUE(HasLine(lines, "  RegisterComponents('Tab',[" + c.given_class + "]);"));
+    std::string res = ReadFile(dir.File("comp.res"));
+    std::string name = manifest_[c.id].first_component;
+    EXPECT_EQ(RootLine(res), "object " + name.substr(0, name.find(':')) + ": " + c.given_class);
+    EXPECT_EQ(ResourceName(res), UpperCase(c.given_class));
   }
 }
 

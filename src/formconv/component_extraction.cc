@@ -24,6 +24,8 @@ constexpr char kUnnamedMessage[] = "The form's first component has no name.";
 constexpr char kOwnClassMessage[] =
     "Component %s would become the class %s it comes from; rename it in the form first, or name "
     "the class with --class.";
+constexpr char kGivenIsAncestorMessage[] =
+    "Class %s given with --class is the class of component %s; choose another.";
 // The lines the edit is keyed on, in the layout of the form text writer (two
 // blanks per nesting level): object headers begin with one of three keywords
 // and a blank, as the writer spells them.
@@ -222,15 +224,28 @@ ResourceFormat ChooseResourceFormat(const JobFields& job) {
   return job.UsesWindows || job.LaterFormat ? ResourceFormat::k32Bit : ResourceFormat::k16Bit;
 }
 
-// The class of the new component: "T" and the first component's name. A
-// class named like the one it comes from would not compile, and an unnamed
-// component gives no class at all: each stops the run before anything is
-// written.
+// The class of the new component: the one the user gave, else "T" and the
+// first component's name. A class that clashes with what the unit already
+// names would not compile, and an unnamed component gives no class at all:
+// each stops the run before anything is written.
 void NameComponentClass(JobFields& job) {
   if (job.ComponentName.empty()) ReportAndAbort(kUnnamedMessage, kMbIconError);
-  job.ComponentClass = Cap("T" + job.ComponentName);
-  if (SameTextAscii(job.ComponentClass, job.AncestorClass)) {
-    ReportAndAbort(Format(kOwnClassMessage, {job.ComponentName, job.AncestorClass}), kMbIconError);
+  if (job.GivenClass.empty()) {
+    job.ComponentClass = Cap("T" + job.ComponentName);
+    if (SameTextAscii(job.ComponentClass, job.AncestorClass)) {
+      ReportAndAbort(Format(kOwnClassMessage, {job.ComponentName, job.AncestorClass}),
+                     kMbIconError);
+    }
+    return;
+  }
+  job.ComponentClass = job.GivenClass;
+  if (SameTextAscii(job.GivenClass, job.AncestorClass)) {
+    ReportAndAbort(Format(kGivenIsAncestorMessage, {job.GivenClass, job.ComponentName}),
+                   kMbIconError);
+  }
+  if (SameTextAscii(job.GivenClass, job.ComponentName)) {
+    ReportAndAbort(Format(kGivenClassNameTakenMessage, {job.GivenClass, job.ComponentName}),
+                   kMbIconError);
   }
 }
 

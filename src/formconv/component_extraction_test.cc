@@ -172,26 +172,35 @@ TEST(ExtractComponentTest, FormWithoutAName) {
   EXPECT_EQ(edited, (Lines{"  object Timer1: TTimer1", "  end"}));
 }
 
-// The class comes from the first component's name; a class that cannot be
-// declared stops the run with its message.
+// The class comes from the first component's name unless one is given; each
+// class that cannot be declared stops the run with its message.
 TEST(ExtractComponentTest, TheComponentClassIsNamedOrTheRunStops) {
   struct Row {
-    std::string header;   // of the first component
-    std::string outcome;  // the class, or the message of the stop
+    std::string header;       // of the first component
+    std::string given_class;  // as with --class
+    std::string outcome;      // the class, or the message of the stop
   } rows[] = {
-      {"  object Panel1: TPanel", "TPanel1"},
-      {"  object TLabel", "The form's first component has no name."},
-      {"  object TLabel [2]", "The form's first component has no name."},
-      {"  object Bevel: TBevel",
+      {"  object Panel1: TPanel", "", "TPanel1"},
+      {"  object Panel1: TPanel", "TAddressPanel", "TAddressPanel"},
+      {"  object Panel1: TPanel", "Panel", "Panel"},
+      {"  object TLabel", "", "The form's first component has no name."},
+      {"  object TLabel [2]", "TMyLabel", "The form's first component has no name."},
+      {"  object Bevel: TBevel", "",
        "Component Bevel would become the class TBevel it comes from; rename it in the form "
        "first, or name the class with --class."},
-      {"  object panel: TPanel [1]",
+      {"  object panel: TPanel [1]", "",
        "Component panel would become the class TPanel it comes from; rename it in the form "
        "first, or name the class with --class."},
+      {"  object Bevel: TBevel", "TMyBevel", "TMyBevel"},
+      {"  object Panel1: TPanel", "tpanel",
+       "Class tpanel given with --class is the class of component Panel1; choose another."},
+      {"  object Panel1: TPanel", "PANEL1",
+       "Class PANEL1 given with --class is also the name of Panel1 in the unit; choose another."},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.header);
+    SCOPED_TRACE(row.header + " " + row.given_class);
     JobFields job;
+    job.GivenClass = row.given_class;
     LineList list = ListOf({"object Form1: TForm1", row.header, "    Width = 5", "  end", "end"});
     ::testing::internal::CaptureStderr();
     try {

@@ -9,6 +9,7 @@
 #include "common/short_string.h"
 #include "common/show_msg.h"
 #include "platform/file_system.h"
+#include "platform/format.h"
 #include "platform/message_box.h"
 #include "unitconv/block_edits.h"
 #include "unitconv/line_search.h"
@@ -59,13 +60,21 @@ bool RenameQualifiers(std::string_view line, std::string_view key, std::string_v
   return true;
 }
 
+// `s` without the characters of codes 0 to 32 at its start and end.
+std::string TrimmedBlanks(std::string_view s) {
+  size_t i = 0, j = s.size();
+  while (i < j && static_cast<unsigned char>(s[i]) <= 32) ++i;
+  while (j > i && static_cast<unsigned char>(s[j - 1]) <= 32) --j;
+  return std::string(s.substr(i, j - i));
+}
+
 // The rewriting itself, on the loaded lines. The comments name what each
 // group of edits achieves in the generated unit.
 class UnitRewriter {
  public:
   UnitRewriter(LineList& lines, const JobFields& job) : lines_(lines), job_(job), ed_(lines, job) {}
 
-  void Run() {
+  RewrittenUnit Run() {
     RewriteHeadingAndResource();
     DeleteFormVariable();
     RewriteClassHeader();
@@ -76,6 +85,7 @@ class UnitRewriter {
     InsertDeclarationsAndBodies();
     RewriteRegistration();
     RenameMethodQualifiers();
+    return std::move(learned_);
   }
 
  private:
@@ -101,6 +111,8 @@ class UnitRewriter {
     int implementation = ed_.FindLine("implementation", 0, Last(), kMustWhole);
     int found = ed_.FindLine(key, var, implementation, 0);
     if (found == -1) return;
+    std::string_view line = lines_.Get(found);
+    learned_.form_variable = TrimmedBlanks(line.substr(0, line.find(':')));
     lines_.Delete(found);
     if (lines_.Get(found).empty() && SameTextAscii(lines_.Get(found - 1), "var")) {
       lines_.Delete(found - 1);
@@ -249,6 +261,7 @@ class UnitRewriter {
   int public_ = -1;
   std::unique_ptr<LineList> ctor_body_;
   std::unique_ptr<LineList> dtor_body_;
+  RewrittenUnit learned_;
 };
 
 std::string SummaryText(const JobFields& job) {
@@ -265,12 +278,21 @@ std::string SummaryText(const JobFields& job) {
 
 }  // namespace
 
-void RewriteFormUnit(LineList& lines, const JobFields& job) { UnitRewriter(lines, job).Run(); }
+RewrittenUnit RewriteFormUnit(LineList& lines, const JobFields& job) {
+  return UnitRewriter(lines, job).Run();
+}
 
 void ConvertUnit(const JobFields& job) {
   LineList lines;
   lines.LoadFromFile(job.SourceUnit);
-  RewriteFormUnit(lines, job);
+  RewrittenUnit unit = RewriteFormUnit(lines, job);
+  // A class the user named like the form variable clashes with the uses of
+  // that name that the unit keeps.
+  if (!job.GivenClass.empty() && SameTextAscii(unit.form_variable, job.GivenClass)) {
+    DeleteFile(ChangeFileExt(job.TargetUnit, ".res"));
+    ReportAndAbort(Format(kGivenClassNameTakenMessage, {job.GivenClass, unit.form_variable}),
+                   kMbIconError);
+  }
   // The component replaces its own field: its methods name it Self.
   ReplaceSelfReferences(lines, job.ComponentClass, job.ComponentName);
   lines.SaveToFile(job.TargetUnit);
