@@ -278,6 +278,25 @@ TEST_F(UnitRewriterTest, LongNamesAreNeverCut) {
   EXPECT_EQ(summary_, Summary("\nPalette: " + job_.PaletteTab));
 }
 
+// The rewriting tells the name of the form variable it deleted, as the unit
+// declares it, so that a class named like it can be refused.
+TEST_F(UnitRewriterTest, ReportsTheFormVariableItDeleted) {
+  struct Case {
+    std::string declaration;  // in place of the example's
+    std::string form_variable;
+  } cases[] = {
+      {"  Form1: TForm1;\n", "Form1"},
+      {"  MAINFORM : TForm1;\n", "MAINFORM"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declaration);
+    LineList lines;
+    lines.SetText(Replaced(ExampleUnit(), "  Form1: TForm1;\n", c.declaration));
+    EXPECT_EQ(RewriteFormUnit(lines, job_).form_variable, c.form_variable);
+  }
+}
+
 // A unit whose layout breaks the line list's bounds fails with its index
 // error; the component's resource stays and no unit is written.
 TEST_F(UnitRewriterTest, ListIndexErrorsLeaveTheResourceAndWriteNoUnit) {
