@@ -206,7 +206,7 @@ TEST(ComponentSelfTest, CorpusUnitsNameTheirComponentSelf) {
     LineList before;
     before.LoadFromFile(job.SourceUnit);
     RewriteFormUnit(before, job);
-    std::string name = job.ComponentClass.substr(1);
+    const std::string& name = job.ComponentName;
 
     std::vector<std::string> old_lines = LinesOf(before), new_lines = LinesOf(after);
     ASSERT_EQ(old_lines.size(), new_lines.size());
