@@ -96,7 +96,7 @@ if command -v man >/dev/null 2>&1; then
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS MESSAGES "EXIT STATUS" FILES EXAMPLES; do
     grep -q "^$section\$" <<<"$page" || missing+=" $section"
   done
-  if [[ -z $missing ]] && grep -q "navro SourceUnit TargetUnit \[PaletteTab\]" <<<"$page" &&
+  if [[ -z $missing ]] && grep -q "navro \[--res16 | --res32\] \[--class NAME\] SourceUnit TargetUnit" <<<"$page" &&
      [[ ! -s $work/man.err ]]; then
     pass "man -l renders the page"
   else
