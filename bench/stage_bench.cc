@@ -187,6 +187,7 @@ void BM_ConvertUnit(benchmark::State& state) {
   job.PaletteTab = "Samples";
   job.FormClass = kFormClass;
   job.ComponentClass = std::string("T") + kFirstComponent;
+  job.ComponentName = kFirstComponent;
   job.AncestorClass = kFirstComponentClass;
   job.IsControl = true;
   {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/case_folding.h"
 #include "common/conversion_job.h"
 #include "common/line_list.h"
 #include "form_stream_check.h"
@@ -50,7 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     navro::ExtractComponent(lines, job);
   } catch (const navro::EAbort&) {
-    if (verdict.lossless && verdict.root_children != 0 && !verdict.ancestor_or_frame) {
+    // A first component without a name, or named like its class, gives no
+    // class to declare.
+    bool no_class = !verdict.first_child_named ||
+                    navro::SameTextAscii("T" + job.ComponentName, job.AncestorClass);
+    if (verdict.lossless && verdict.root_children != 0 && !verdict.ancestor_or_frame &&
+        !no_class) {
       Fail("a form with components was reported as without");
     }
     return 0;

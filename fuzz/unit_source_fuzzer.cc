@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   job.PaletteTab = "Samples";
   job.FormClass = "TForm1";
   job.ComponentClass = "TPanel1";
+  job.ComponentName = "Panel1";
   job.AncestorClass = "TPanel";
   job.IsControl = true;
   const std::string resource = folder + "/panelx.res";

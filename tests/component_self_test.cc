@@ -214,7 +214,7 @@ TEST(ComponentSelfTest, CorpusUnitsNameTheirComponentSelf) {
     LineList before;
     before.LoadFromFile(job.SourceUnit);
     std::string form_variable = RewriteFormUnit(before, job).form_variable;
-    std::string name = job.ComponentClass.substr(1);
+    const std::string& name = job.ComponentName;
 
     std::vector<std::string> old_lines = LinesOf(before), new_lines = LinesOf(after);
     ASSERT_EQ(old_lines.size(), new_lines.size());

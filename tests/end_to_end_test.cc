@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/case_folding.h"
 #include "formconv/form_file_kind.h"
 #include "formconv/form_text.h"
 #include "formconv/resource_file.h"
@@ -417,9 +418,18 @@ TEST(EndToEndTest, ConvertsTheCorpus) {
       bool ancestor =
           r.err.rfind("Navro V2.02: Error\nComponent ", 0) == 0 &&
           r.err.find(" comes from an ancestor form or a frame.\n[OK]\n") != std::string::npos;
-      EXPECT_TRUE(line_missing || no_component || ancestor) << r.err;
+      bool unnamed = r.err == Box("Error", "The form's first component has no name.");
+      bool own_class = r.err.rfind("Navro V2.02: Error\nComponent ", 0) == 0 &&
+                       r.err.find(
+                           " it comes from; rename it in the form first, or name the "
+                           "class with --class.\n[OK]\n") != std::string::npos;
+      EXPECT_TRUE(line_missing || no_component || ancestor || unnamed || own_class) << r.err;
       EXPECT_EQ(ListDir(dir.path()), Sorted({base + ".dfm", base + ".pas"}));
-      ++outcomes[line_missing ? "line missing" : no_component ? "no component" : "ancestor"];
+      ++outcomes[line_missing   ? "line missing"
+                 : no_component ? "no component"
+                 : ancestor     ? "ancestor"
+                 : unnamed      ? "unnamed first component"
+                                : "named like its class"];
       continue;
     }
     if (r.exit_code == 1) {
@@ -430,16 +440,6 @@ TEST(EndToEndTest, ConvertsTheCorpus) {
       bool unreadable = r.err.find("Exception EReadError in") != std::string::npos ||
                         r.err.find("Exception EInvalidImage in") != std::string::npos;
       bool no_end = r.err.find("Exception EListError in") != std::string::npos;
-      // An unnamed first component loses its keyword in the edit, and the
-      // edited text no longer reads.
-      bool unnamed = row.first_component.rfind(": ", 0) == 0 &&
-                     r.err.find("Exception EParserError in") != std::string::npos &&
-                     r.err.find("OBJECT expected on line 1") != std::string::npos;
-      if (unnamed) {
-        EXPECT_EQ(ListDir(dir.path()), Sorted({base + ".dfm", base + ".pas", "comp.res"}));
-        ++outcomes["unnamed first component"];
-        continue;
-      }
       EXPECT_TRUE(unreadable || no_end) << r.err;
       EXPECT_FALSE(unreadable && row.readable) << r.err;
       Strings left = {base + ".dfm", base + ".pas"};
@@ -486,10 +486,8 @@ TEST(EndToEndTest, ConvertsTheCorpus) {
   EXPECT_GE(outcomes["converted"], 40);
 }
 
-// Form units of the 32-bit versions. These need the conversion of their form
-// streams to text, with the value types and object flags only those versions
-// write.
-class LaterFormEndToEndTest : public ::testing::Test {
+// Single pairs of the corpus, each converted in a folder of its own.
+class CorpusPairTest : public ::testing::Test {
  protected:
   void SetUp() override {
     corpus_ = testing::CorpusDir();
@@ -498,14 +496,18 @@ class LaterFormEndToEndTest : public ::testing::Test {
     for (const CorpusPair& pair : CorpusPairs(corpus_)) pairs_[pair.id] = pair;
   }
 
-  // Converts pair `id` in a fresh folder; the source pair must stay as it is.
-  testing::RunResult Convert(const std::string& id, ScopedTempDir& dir) {
+  // Converts pair `id` in `dir` to comp.pas and comp.res, with `options`
+  // before the unit names; the source pair must stay as it is.
+  testing::RunResult Convert(const std::string& id, ScopedTempDir& dir,
+                             const Strings& options = {}) {
     const CorpusPair& pair = pairs_.at(id);
     base_ = pair.pas.stem().string();
     std::string pas = ReadFile(pair.pas.string()), dfm = ReadFile(pair.dfm.string());
     WriteFile(dir.File(base_ + ".pas"), pas);
     WriteFile(dir.File(base_ + ".dfm"), dfm);
-    auto r = RunNavroExe({base_, "comp", "Tab"}, dir.path());
+    Strings args = options;
+    args.insert(args.end(), {base_, "comp", "Tab"});
+    auto r = RunNavroExe(args, dir.path());
     EXPECT_EQ(ReadFile(dir.File(base_ + ".pas")), pas);
     EXPECT_EQ(ReadFile(dir.File(base_ + ".dfm")), dfm);
     return r;
@@ -531,6 +533,11 @@ int ObjectCount(const std::string& text) {
   }
   return count;
 }
+
+// Form units of the 32-bit versions. These need the conversion of their form
+// streams to text, with the value types and object flags only those versions
+// write.
+using LaterFormEndToEndTest = CorpusPairTest;
 
 // The form files of the later versions, text (062-067) and binary
 // (068-075), convert: the first component becomes the root of the resource,
@@ -566,14 +573,50 @@ TEST_F(LaterFormEndToEndTest, LaterFormFilesConvert) {
   EXPECT_EQ(layout_stops, (Strings{"065", "075"}));
 }
 
-// 061's first component has no name: as for a binary form, its header loses
-// its keyword in the edit and the edited text does not read back.
-TEST_F(LaterFormEndToEndTest, TextFormFileWithAnUnnamedFirstComponentFails) {
-  ScopedTempDir dir;
-  auto r = Convert("061", dir);
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("Exception EParserError in"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("OBJECT expected on line 1"), std::string::npos) << r.err;
+// First components that give no class of their own: 061's has no name,
+// 040's and 041's are named like their classes. Each stops before anything
+// is written; the two named ones convert once the class is given.
+TEST_F(CorpusPairTest, FirstComponentsWithoutAClassOfTheirOwn) {
+  struct Case {
+    std::string id, message;
+    std::string given_class;  // that converts the pair; empty when none does
+  } cases[] = {
+      {"061", "The form's first component has no name.", ""},
+      {"040",
+       "Component panel would become the class TPanel it comes from; rename it in the form "
+       "first, or name the class with --class.",
+       "TAboutPanel"},
+      {"041",
+       "Component Bevel would become the class TBevel it comes from; rename it in the form "
+       "first, or name the class with --class.",
+       "TColorBevel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ScopedTempDir dir;
+    auto r = Convert(c.id, dir);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, Box("Error", c.message));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ListDir(dir.path()), Sorted({base_ + ".dfm", base_ + ".pas"}));
+    if (c.given_class.empty()) continue;
+
+    r = Convert(c.id, dir, {"--class", c.given_class});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string ancestor = manifest_[c.id].first_component;
+    ancestor = ancestor.substr(ancestor.find(": ") + 2);
+    EXPECT_NE(r.out.find("\nComponent: " + c.given_class + "\nAncestor: " + ancestor + "\n"),
+              std::string::npos)
+        << r.out;
+    Strings lines = Lines(ReadFile(dir.File("comp.pas")));
+    EXPECT_TRUE(HasLine(lines, "  " + c.given_class + " = class(" + ancestor + ")"));
+    EXPECT_TRUE(HasLine(lines, "  ReadComponentRes('" + c.given_class + "',self);"));
+    EXPECT_TRUE(HasLine(lines, "  RegisterComponents('Tab',[" + c.given_class + "]);"));
+    std::string res = ReadFile(dir.File("comp.res"));
+    std::string name = manifest_[c.id].first_component;
+    EXPECT_EQ(RootLine(res), "object " + name.substr(0, name.find(':')) + ": " + c.given_class);
+    EXPECT_EQ(ResourceName(res), UpperCase(c.given_class));
+  }
 }
 
 // 076 inherits from another form: its first component holds only what

@@ -468,8 +468,6 @@ TEST_F(FaultTest, FormTextThatNoLongerReads) {
        "''='' expected on line 2"},
       {ExampleForm([](FormBuilder& b) { b.Property("Style").BeginSet().Member("a b").EndSet(); }),
        "EParserError", "'','' expected on line 2"},
-      // A first component without a name: its header loses "object".
-      {ExampleForm([](FormBuilder&) {}, ""), "EParserError", "OBJECT expected on line 1"},
       {ExampleForm(ident("a'b")), "EParserError", "Invalid string constant on line 2"},
       {ExampleForm(ident(")")), "EParserError", "Invalid property value on line 2"},
       {ExampleForm(ident("{Z}")), "EParserError", "Invalid binary value on line 2"},

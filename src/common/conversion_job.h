@@ -16,7 +16,8 @@ struct JobFields {
   std::string SourceUnit;      // the form unit's source; ".pas" once checked
   std::string TargetUnit;      // the component unit to write; ".pas" once checked
   std::string PaletteTab;      // palette page, at most 255 characters; may be empty
-  std::string ComponentClass;  // "T" followed by the first component's name
+  std::string ComponentClass;  // GivenClass, or "T" followed by ComponentName
+  std::string ComponentName;   // the form's first component's name
   std::string AncestorClass;   // the first component's class
   std::string FormClass;       // the source form's class
   bool IsControl = false;      // the first component has a height
@@ -25,7 +26,14 @@ struct JobFields {
   bool UsesWindows = false;    // the unit's interface uses clause names Windows
   std::optional<ResourceFormat> ForcedFormat;             // the option --res16 or --res32
   ResourceFormat WrittenFormat = ResourceFormat::k16Bit;  // what ConvertForm wrote
+  std::string GivenClass;  // the option --class NAME; empty without it
 };
+
+// The stop for a class given with --class that the unit already uses as a
+// name (the first component's, the form variable's): filled with the class,
+// then the name.
+inline constexpr char kGivenClassNameTakenMessage[] =
+    "Class %s given with --class is also the name of %s in the unit; choose another.";
 
 }  // namespace navro
 

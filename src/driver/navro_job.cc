@@ -66,6 +66,7 @@ int RunNavro(const std::vector<std::string>& args, const std::string& module_nam
     auto job = std::make_unique<TNAVRO>();
     ConversionOptions options = ParseConversionOptions(args);
     job->ForcedFormat = options.forced_format;
+    if (options.valid && options.given_class) job->GivenClass = *options.given_class;
     job->BadOptions = !options.valid;
     auto arg = [&args, &options](size_t n) {
       n += options.first_name;

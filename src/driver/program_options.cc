@@ -1,12 +1,15 @@
 #include "driver/program_options.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "common/case_folding.h"
 #include "common/show_msg.h"
 
 namespace navro {
 
 const char kUsageText[] =
-    "Usage: navro <SourceUnit> <TargetUnit> [PaletteTab]\n"
-    "       navro --res16 | --res32 <SourceUnit> <TargetUnit> [PaletteTab]\n"
+    "Usage: navro [--res16 | --res32] [--class NAME] <SourceUnit> <TargetUnit> [PaletteTab]\n"
     "       navro --help | --version\n"
     "\n"
     "Converts a Delphi form unit, SourceUnit.pas with its form file\n"
@@ -23,6 +26,12 @@ const char kUsageText[] =
     "write; otherwise it is the 16-bit resource file that Delphi 1 links. The\n"
     "option --res16 or --res32, before the unit names, chooses the format instead.\n"
     "\n"
+    "The new class is named T followed by the first component's name, unless\n"
+    "--class NAME, before the unit names, names it: NAME is a Pascal identifier\n"
+    "of at most 63 characters and no reserved word. It names the class, its\n"
+    "resource and its registration; it must differ from the component's class,\n"
+    "from the component's name and from the form variable's name.\n"
+    "\n"
     "Every message is a box; before an existing TargetUnit.pas is replaced the\n"
     "program asks, and No is the default answer.\n"
     "\n"
@@ -30,7 +39,9 @@ const char kUsageText[] =
     "of its own messages; 1 an unexpected error was reported.\n"
     "\n"
     "Example: navro unit1 panelx Samples\n"
-    "  reads unit1.pas and unit1.dfm, writes panelx.pas and panelx.res.\n";
+    "  reads unit1.pas and unit1.dfm, writes panelx.pas and panelx.res.\n"
+    "Example: navro --class TAddressPanel unit1 panelx Samples\n"
+    "  the same, with the class TAddressPanel where the first gives TPanel1.\n";
 
 std::optional<int> RunProgramOption(const std::vector<std::string>& args, std::ostream& out) {
   if (args.empty()) return std::nullopt;
@@ -45,10 +56,56 @@ std::optional<int> RunProgramOption(const std::vector<std::string>& args, std::o
   return out ? 0 : 1;
 }
 
+namespace {
+
+// The words Object Pascal reserves, each between blanks: none of them can
+// name a class.
+constexpr std::string_view kReservedWords =
+    " AND ARRAY AS ASM BEGIN CASE CLASS CONST CONSTRUCTOR DESTRUCTOR DISPINTERFACE DIV "
+    "DO DOWNTO ELSE END EXCEPT EXPORTS FILE FINALIZATION FINALLY FOR FUNCTION GOTO IF "
+    "IMPLEMENTATION IN INHERITED INITIALIZATION INLINE INTERFACE IS LABEL LIBRARY MOD "
+    "NIL NOT OBJECT OF OR OUT PACKED PROCEDURE PROGRAM PROPERTY RAISE RECORD REPEAT "
+    "RESOURCESTRING SET SHL SHR STRING THEN THREADVAR TO TRY TYPE UNIT UNTIL USES VAR "
+    "WHILE WITH XOR ";
+
+// A form file's names hold at most 63 characters, and the class names the
+// resource's root object.
+constexpr size_t kMaxClassNameLength = 63;
+
+bool IsIdentifierStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// True for a name the generated unit can declare as its class: an ASCII
+// identifier of at most 63 characters that is no reserved word.
+bool IsUsableClassName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxClassNameLength || !IsIdentifierStart(name[0])) {
+    return false;
+  }
+  for (char c : name) {
+    if (!IsIdentifierStart(c) && !(c >= '0' && c <= '9')) return false;
+  }
+  std::string word = " ";
+  word.append(name).append(" ");
+  return FindIgnoringCase(kReservedWords, word) == std::string_view::npos;
+}
+
+}  // namespace
+
 ConversionOptions ParseConversionOptions(const std::vector<std::string>& args) {
   ConversionOptions options;
-  for (; options.first_name < args.size(); ++options.first_name) {
-    const std::string& arg = args[options.first_name];
+  size_t& next = options.first_name;
+  while (next < args.size()) {
+    const std::string& arg = args[next];
+    if (arg == "--class") {
+      // The name is the next argument, whatever it holds.
+      if (options.given_class || next + 1 == args.size() || !IsUsableClassName(args[next + 1])) {
+        options.valid = false;
+      }
+      options.given_class = next + 1 < args.size() ? args[next + 1] : std::string();
+      next += 2;
+      continue;
+    }
     ResourceFormat format;
     if (arg == "--res16") {
       format = ResourceFormat::k16Bit;
@@ -59,7 +116,9 @@ ConversionOptions ParseConversionOptions(const std::vector<std::string>& args) {
     }
     if (options.forced_format) options.valid = false;
     options.forced_format = format;
+    ++next;
   }
+  next = std::min(next, args.size());
   return options;
 }
 

@@ -1,6 +1,7 @@
 // The program's options. --help and --version, as the first argument, print a
 // text to standard output and convert nothing. --res16 and --res32, before the
-// unit names, choose the resource file's format. Any other argument is a name.
+// unit names, choose the resource file's format, and --class NAME names the
+// component's class. Any other argument is a name.
 #ifndef DRIVER_PROGRAM_OPTIONS_H_
 #define DRIVER_PROGRAM_OPTIONS_H_
 
@@ -28,14 +29,19 @@ std::optional<int> RunProgramOption(const std::vector<std::string>& args, std::o
 struct ConversionOptions {
   // --res16 or --res32.
   std::optional<ResourceFormat> forced_format;
+  // The NAME of --class NAME.
+  std::optional<std::string> given_class;
   // The index of the first unit name in the arguments.
   size_t first_name = 0;
-  // False for both options, or for one given twice.
+  // False for --res16 with --res32, for an option given twice, and for
+  // --class without a NAME or with one that is no usable class name (an
+  // ASCII identifier of at most 63 characters, no reserved word).
   bool valid = true;
 };
 
-// Takes every leading argument that is exactly "--res16" or "--res32"; the
-// first other argument is the source unit's name.
+// Takes every leading argument that is exactly "--res16" or "--res32", and
+// "--class" with the argument after it; the first other argument is the
+// source unit's name.
 ConversionOptions ParseConversionOptions(const std::vector<std::string>& args);
 
 }  // namespace navro

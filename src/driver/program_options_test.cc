@@ -11,7 +11,10 @@ TEST(ProgramOptionsTest, HelpAndVersionPrintTheirTexts) {
   std::ostringstream help, version;
   EXPECT_EQ(RunProgramOption({"--help", "unit1", "panelx"}, help), 0);
   EXPECT_EQ(help.str(), kUsageText);
-  EXPECT_EQ(help.str().rfind("Usage: navro <SourceUnit> <TargetUnit> [PaletteTab]\n", 0), 0u);
+  EXPECT_EQ(help.str().rfind("Usage: navro [--res16 | --res32] [--class NAME] <SourceUnit> "
+                             "<TargetUnit> [PaletteTab]\n",
+                             0),
+            0u);
   EXPECT_EQ(RunProgramOption({"--version"}, version), 0);
   EXPECT_EQ(version.str(), "Navro V2.02\n");
 }

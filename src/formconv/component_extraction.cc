@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/case_folding.h"
 #include "common/line_list.h"
 #include "common/short_string.h"
 #include "common/show_msg.h"
@@ -19,6 +20,12 @@ namespace {
 
 constexpr char kNoComponentMessage[] = "Source form must contain at least one component.";
 constexpr char kAncestorMessage[] = "Component %s comes from an ancestor form or a frame.";
+constexpr char kUnnamedMessage[] = "The form's first component has no name.";
+constexpr char kOwnClassMessage[] =
+    "Component %s would become the class %s it comes from; rename it in the form first, or name "
+    "the class with --class.";
+constexpr char kGivenIsAncestorMessage[] =
+    "Class %s given with --class is the class of component %s; choose another.";
 // The lines the edit is keyed on, in the layout of the form text writer (two
 // blanks per nesting level): object headers begin with one of three keywords
 // and a blank, as the writer spells them.
@@ -240,6 +247,31 @@ ResourceFormat ChooseResourceFormat(const JobFields& job) {
   return job.UsesWindows || job.LaterFormat ? ResourceFormat::k32Bit : ResourceFormat::k16Bit;
 }
 
+// The class of the new component: the one the user gave, else "T" and the
+// first component's name. A class that clashes with what the unit already
+// names would not compile, and an unnamed component gives no class at all:
+// each stops the run before anything is written.
+void NameComponentClass(JobFields& job) {
+  if (job.ComponentName.empty()) ReportAndAbort(kUnnamedMessage, kMbIconError);
+  if (job.GivenClass.empty()) {
+    job.ComponentClass = Cap("T" + job.ComponentName);
+    if (SameTextAscii(job.ComponentClass, job.AncestorClass)) {
+      ReportAndAbort(Format(kOwnClassMessage, {job.ComponentName, job.AncestorClass}),
+                     kMbIconError);
+    }
+    return;
+  }
+  job.ComponentClass = job.GivenClass;
+  if (SameTextAscii(job.GivenClass, job.AncestorClass)) {
+    ReportAndAbort(Format(kGivenIsAncestorMessage, {job.GivenClass, job.ComponentName}),
+                   kMbIconError);
+  }
+  if (SameTextAscii(job.GivenClass, job.ComponentName)) {
+    ReportAndAbort(Format(kGivenClassNameTakenMessage, {job.GivenClass, job.ComponentName}),
+                   kMbIconError);
+  }
+}
+
 }  // namespace
 
 void ExtractComponent(LineList& lines, JobFields& job) {
@@ -260,9 +292,8 @@ void ExtractComponent(LineList& lines, JobFields& job) {
   job.AncestorClass =
       Cap(ClassWithoutPosition(Copy(header, q + 2, static_cast<long long>(header.size()))));
   // The component's name starts at the 8th character, right after "object ".
-  std::string component_class = "T";
-  component_class.append(Copy(header, 8, q - 8));
-  job.ComponentClass = Cap(component_class);
+  job.ComponentName = Copy(header, 8, q - 8);
+  NameComponentClass(job);
 
   // Only the class after the colon changes; the indentation, the keyword and
   // the name stay as they are.

@@ -164,16 +164,55 @@ TEST(ExtractComponentTest, LaterComponentsAndInnerOnesKeepEveryLine) {
                            "    Top = 3", "    ParentFont = False", "  end", "  end"}));
 }
 
-TEST(ExtractComponentTest, NamesWithoutColons) {
+TEST(ExtractComponentTest, FormWithoutAName) {
   JobFields job;
   // The form's header without a name: the class is taken from the 2nd character.
-  Lines edited = Extract({"object TForm1", "  object TTimer", "  end", "end"}, job);
+  Lines edited = Extract({"object TForm1", "  object Timer1: TTimer", "  end", "end"}, job);
   EXPECT_EQ(job.FormClass, "bject TForm1");
-  // An unnamed first component: nothing after the "T", and the header keeps
-  // only its first blank.
-  EXPECT_EQ(job.ComponentClass, "T");
-  EXPECT_EQ(job.AncestorClass, "bject TTimer");
-  EXPECT_EQ(edited, (Lines{" T", "  end"}));
+  EXPECT_EQ(edited, (Lines{"  object Timer1: TTimer1", "  end"}));
+}
+
+// The class comes from the first component's name unless one is given; each
+// class that cannot be declared stops the run with its message.
+TEST(ExtractComponentTest, TheComponentClassIsNamedOrTheRunStops) {
+  struct Row {
+    std::string header;       // of the first component
+    std::string given_class;  // as with --class
+    std::string outcome;      // the class, or the message of the stop
+  } rows[] = {
+      {"  object Panel1: TPanel", "", "TPanel1"},
+      {"  object Panel1: TPanel", "TAddressPanel", "TAddressPanel"},
+      {"  object Panel1: TPanel", "Panel", "Panel"},
+      {"  object TLabel", "", "The form's first component has no name."},
+      {"  object TLabel [2]", "TMyLabel", "The form's first component has no name."},
+      {"  object Bevel: TBevel", "",
+       "Component Bevel would become the class TBevel it comes from; rename it in the form "
+       "first, or name the class with --class."},
+      {"  object panel: TPanel [1]", "",
+       "Component panel would become the class TPanel it comes from; rename it in the form "
+       "first, or name the class with --class."},
+      {"  object Bevel: TBevel", "TMyBevel", "TMyBevel"},
+      {"  object Panel1: TPanel", "tpanel",
+       "Class tpanel given with --class is the class of component Panel1; choose another."},
+      {"  object Panel1: TPanel", "PANEL1",
+       "Class PANEL1 given with --class is also the name of Panel1 in the unit; choose another."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.header + " " + row.given_class);
+    JobFields job;
+    job.GivenClass = row.given_class;
+    LineList list = ListOf({"object Form1: TForm1", row.header, "    Width = 5", "  end", "end"});
+    ::testing::internal::CaptureStderr();
+    try {
+      ExtractComponent(list, job);
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+      EXPECT_EQ(job.ComponentClass, row.outcome);
+      EXPECT_EQ(list.Get(0), row.header.substr(0, row.header.find(':') + 2) + row.outcome);
+    } catch (const EAbort&) {
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                "Navro V2.02: Error\n" + row.outcome + "\n[OK]\n");
+    }
+  }
 }
 
 TEST(ExtractComponentTest, LongLinesStayWhole) {
@@ -271,8 +310,8 @@ TEST(ExtractComponentTest, PositionsAreNoPartOfTheClasses) {
 TEST(ExtractComponentTest, TextOutsideTheLayoutFailsWithListIndexErrors) {
   const Lines cases[] = {
       {},                                                       // no line 0
-      {"object F: TF", "  object A: TA", "    Width = 1"},      // no stop line
-      {"object F: TF", "  object A: TA", "    object B: TB"},   // no "  end" line
+      {"object F: TF", "  object A: TB", "    Width = 1"},      // no stop line
+      {"object F: TF", "  object A: TB", "    object B: TB"},   // no "  end" line
   };
   for (const Lines& text : cases) {
     JobFields job;
@@ -361,22 +400,21 @@ TEST_F(ConvertFormTest, FormWithoutComponentWritesNoResource) {
   EXPECT_EQ(testing::ReadFile(dir_.File("comp.res")), "older resource");
 }
 
-TEST_F(ConvertFormTest, UnnamedFirstComponentFailsOnTheFirstLine) {
+// A first component that gives no class stops the run before the resource
+// is written; an older resource stays as it was.
+TEST_F(ConvertFormTest, UnnamedFirstComponentWritesNoResource) {
   FormBuilder form;
   form.Object("TForm1", "Form1").EndProperties();
   form.Object("TTimer").EndProperties().EndObject().EndObject();
   WriteForm(form.Stream());
+  testing::WriteFile(dir_.File("comp.res"), "older resource");
 
-  try {
-    ConvertForm(job_);
-    ADD_FAILURE() << "converted";
-  } catch (const EParserError& e) {
-    EXPECT_STREQ(e.what(), "OBJECT expected on line 1");
-  }
-  EXPECT_EQ(job_.ComponentClass, "T");
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(ConvertForm(job_), EAbort);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Navro V2.02: Error\nThe form's first component has no name.\n[OK]\n");
   EXPECT_FALSE(Exists("comp.pas"));
-  // The resource file was created before its text failed to read.
-  EXPECT_EQ(testing::ReadFile(dir_.File("comp.res")), "");
+  EXPECT_EQ(testing::ReadFile(dir_.File("comp.res")), "older resource");
 }
 
 // A form file that is form text gives the resource its binary form gives.

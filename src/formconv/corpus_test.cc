@@ -524,8 +524,8 @@ TEST_F(CorpusTest, LaterBinaryFormsConvertToText) {
 // The whole stage on every form that converts: the first component becomes
 // the resource's root, named as the manifest says.
 // Of every form file but the damaged one, binary or text, of every version.
-// A first component without a name gives a text that does not read back, and
-// one that comes from an ancestor form is reported.
+// A first component without a name, one named like its class and one that
+// comes from an ancestor form are reported, and nothing is written.
 TEST_F(CorpusTest, ConvertFormMakesTheFirstComponentTheRoot) {
   int converted = 0;
   for (const CorpusForm& form : forms_) {
@@ -557,16 +557,16 @@ TEST_F(CorpusTest, ConvertFormMakesTheFirstComponentTheRoot) {
       ::testing::internal::GetCapturedStderr();
     } catch (const EAbort&) {
       std::string box = ::testing::internal::GetCapturedStderr();
-      EXPECT_TRUE(first == "(none)" || from_ancestor) << box;
+      size_t colon = first.find(": ");
+      bool unnamed = colon == 0;
+      bool own_class = colon != std::string::npos && UpperCase("T" + first.substr(0, colon)) ==
+                                                         UpperCase(first.substr(colon + 2));
+      EXPECT_TRUE(first == "(none)" || from_ancestor || unnamed || own_class) << box;
       EXPECT_EQ(testing::ListDir(out.path()), std::vector<std::string>{});
       continue;
     } catch (const Exception& e) {
       ::testing::internal::GetCapturedStderr();
-      if (first.compare(0, 2, ": ") == 0) {
-        EXPECT_EQ(ErrorOf([&] { throw; }), "EParserError: OBJECT expected on line 1");
-      } else {
-        ADD_FAILURE() << e.ClassName() << ": " << e.what();
-      }
+      ADD_FAILURE() << e.ClassName() << ": " << e.what();
       continue;
     }
     EXPECT_FALSE(from_ancestor);

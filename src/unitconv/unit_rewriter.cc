@@ -11,6 +11,7 @@
 #include "common/short_string.h"
 #include "common/show_msg.h"
 #include "platform/file_system.h"
+#include "platform/format.h"
 #include "platform/message_box.h"
 #include "unitconv/block_edits.h"
 #include "unitconv/line_search.h"
@@ -133,7 +134,7 @@ class UnitRewriter {
     ed_.set_section_start(class_header_);
     ed_.set_section_end(ed_.FindLine("  private", 0, Last(), kMustWhole));
     std::string field = " ";
-    field.append(Copy(job_.ComponentClass, 2, job_.ComponentClass.size())).append(": ");
+    field.append(job_.ComponentName).append(": ");
     ed_.DeleteFoundLine(ed_.FindLine(field, class_header_, ed_.section_end(), 0));
   }
 
@@ -296,10 +297,16 @@ void ConvertUnit(const JobFields& job) {
   LineList lines;
   lines.LoadFromFile(job.SourceUnit);
   RewrittenUnit unit = RewriteFormUnit(lines, job);
+  // A class the user named like the form variable clashes with the uses of
+  // that name that the unit keeps.
+  if (!job.GivenClass.empty() && SameTextAscii(unit.form_variable, job.GivenClass)) {
+    DeleteFile(ChangeFileExt(job.TargetUnit, ".res"));
+    ReportAndAbort(Format(kGivenClassNameTakenMessage, {job.GivenClass, unit.form_variable}),
+                   kMbIconError);
+  }
   // The component replaces its own field and the form variable: its methods
   // name it Self.
-  ReplaceSelfReferences(lines, job.ComponentClass,
-                        Copy(job.ComponentClass, 2, job.ComponentClass.size()), unit.form_variable);
+  ReplaceSelfReferences(lines, job.ComponentClass, job.ComponentName, unit.form_variable);
   std::vector<ReviewPlace> places = FindReviewPlaces(lines, job, unit.form_variable);
   lines.SaveToFile(job.TargetUnit);
   lines.Clear();

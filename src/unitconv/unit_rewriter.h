@@ -12,7 +12,8 @@ namespace navro {
 
 // Loads job.SourceUnit, rewrites it with the job's fields, saves it as
 // job.TargetUnit and shows the summary. A missing required line is reported
-// (after the target's ".res" is deleted) and aborts; file and list errors pass.
+// (after the target's ".res" is deleted) and aborts, and so is a class given
+// with --class that is the form variable's name; file and list errors pass.
 void ConvertUnit(const JobFields& job);
 
 // What the rewriting learned of the unit that the later steps need.

@@ -55,6 +55,7 @@ class UnitRewriterTest : public ::testing::Test {
     job_.PaletteTab = "Samples";
     job_.FormClass = "TForm1";
     job_.ComponentClass = "TPanel1";
+    job_.ComponentName = "Panel1";
     job_.AncestorClass = "TPanel";
     job_.IsControl = true;
     WriteFile(dir_.File("panelx.res"), "resource");
@@ -264,6 +265,7 @@ TEST_F(UnitRewriterTest, SummaryNamesThePalettePageOnlyWhenThereIsOne) {
 TEST_F(UnitRewriterTest, LongNamesAreNeverCut) {
   std::string long_class = "T" + std::string(300, 'P');
   job_.ComponentClass = long_class;
+  job_.ComponentName = long_class.substr(1);
   job_.PaletteTab = std::string(255, 'S');
   std::string expected = ReplacedAll(ExampleComponentUnit(), "TPanel1", long_class);
   // The field that the class would drop is named after the long component.
@@ -274,6 +276,25 @@ TEST_F(UnitRewriterTest, LongNamesAreNeverCut) {
                       "ReadComponentRes('" + long_class.substr(0, 63));
   EXPECT_EQ(Convert(ExampleUnit()), ReplacedAll(expected, "Samples", job_.PaletteTab));
   EXPECT_EQ(summary_, Summary("\nPalette: " + job_.PaletteTab));
+}
+
+// The rewriting tells the name of the form variable it deleted, as the unit
+// declares it, so that a class named like it can be refused.
+TEST_F(UnitRewriterTest, ReportsTheFormVariableItDeleted) {
+  struct Case {
+    std::string declaration;  // in place of the example's
+    std::string form_variable;
+  } cases[] = {
+      {"  Form1: TForm1;\n", "Form1"},
+      {"  MAINFORM : TForm1;\n", "MAINFORM"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declaration);
+    LineList lines;
+    lines.SetText(Replaced(ExampleUnit(), "  Form1: TForm1;\n", c.declaration));
+    EXPECT_EQ(RewriteFormUnit(lines, job_).form_variable, c.form_variable);
+  }
 }
 
 // A unit whose layout breaks the line list's bounds fails with its index
