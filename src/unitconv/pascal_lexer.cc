@@ -1,5 +1,7 @@
 #include "unitconv/pascal_lexer.h"
 
+#include <algorithm>
+
 #include "common/case_folding.h"
 
 namespace navro {
@@ -41,11 +43,11 @@ bool PascalToken::IsKeyword(std::string_view word) const {
 void PascalLexer::NextLine() {
   ++line_index_;
   pos_ = 0;
-  line_ = line_index_ < lines_.Count() ? lines_.Get(line_index_) : std::string_view();
+  line_ = lines_ && line_index_ < lines_->Count() ? lines_->Get(line_index_) : std::string_view();
 }
 
 bool PascalLexer::SkipToToken() {
-  while (line_index_ < lines_.Count()) {
+  while (HasMoreLines()) {
     if (!comment_end_.empty()) {
       size_t close = line_.find(comment_end_, pos_);
       if (close == std::string_view::npos) {
@@ -55,24 +57,28 @@ bool PascalLexer::SkipToToken() {
       pos_ = close + comment_end_.size();
       comment_end_ = {};
     }
-    while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t' ||
-                                   line_[pos_] == '\f' || line_[pos_] == '\0')) {
-      ++pos_;
-    }
+    while (pos_ < line_.size() && static_cast<unsigned char>(line_[pos_]) <= 32) ++pos_;
     if (pos_ >= line_.size()) {
       NextLine();
       continue;
     }
     char c = line_[pos_];
     char next = pos_ + 1 < line_.size() ? line_[pos_ + 1] : '\0';
-    if (c == '{') {
-      comment_end_ = "}";
-      ++pos_;
-    } else if (c == '(' && next == '*') {
-      comment_end_ = "*)";
-      pos_ += 2;
+    if (c == '{' || (c == '(' && next == '*')) {
+      size_t open = c == '{' ? 1 : 2;
+      std::string_view close = c == '{' ? "}" : "*)";
+      bool directive = pos_ + open < line_.size() && line_[pos_ + open] == '$';
+      if (directives_ && directive && line_.find(close, pos_ + open) != std::string_view::npos) {
+        return true;
+      }
+      comment_end_ = close;
+      pos_ += open;
     } else if (c == '/' && next == '/') {
-      NextLine();
+      if (lines_) {
+        NextLine();
+      } else {
+        pos_ = std::min(line_.find_first_of("\r\n", pos_), line_.size());
+      }
     } else {
       return true;
     }
@@ -90,7 +96,12 @@ void PascalLexer::Next(PascalToken* out) {
   const size_t size = line_.size();
   auto at = [&](size_t i) { return i < size ? line_[i] : '\0'; };
   char c = line_[end];
-  if (IsLetter(c) || (c == '&' && IsLetter(at(end + 1)))) {
+  if (c == '{' || (c == '(' && at(end + 1) == '*')) {
+    // Only a directive that closes on its line gets here (SkipToToken).
+    std::string_view close = c == '{' ? "}" : "*)";
+    token.kind = PascalToken::kDirective;
+    end = line_.find(close, end + close.size()) + close.size();
+  } else if (IsLetter(c) || (c == '&' && IsLetter(at(end + 1)))) {
     token.kind = PascalToken::kIdentifier;
     token.escaped = c == '&';
     ++end;
@@ -128,7 +139,8 @@ void PascalLexer::Next(PascalToken* out) {
   } else if (c == '\'') {
     token.kind = PascalToken::kString;
     ++end;
-    while (end < size) {
+    // In a text, the line's end is a CR or LF.
+    while (end < size && line_[end] != '\r' && line_[end] != '\n') {
       if (line_[end++] != '\'') continue;
       if (at(end) != '\'') break;  // '' stands for one apostrophe
       ++end;
