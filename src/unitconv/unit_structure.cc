@@ -1,0 +1,805 @@
+#include "unitconv/unit_structure.h"
+
+#include "common/case_folding.h"
+#include "unitconv/pascal_lexer.h"
+
+namespace navro {
+
+namespace {
+
+// Routines nested deeper than this are no real code; the reading stops
+// there, and what lies beyond is not found.
+constexpr int kMaxNesting = 64;
+
+// The reserved words and section words that the reading follows.
+enum class Word {
+  kNone,
+  kAsm,
+  kAutomated,
+  kBegin,
+  kCase,
+  kClass,
+  kConst,
+  kConstructor,
+  kDestructor,
+  kDispinterface,
+  kEnd,
+  kExports,
+  kFinalization,
+  kFunction,
+  kImplementation,
+  kInitialization,
+  kInterface,
+  kLabel,
+  kObject,
+  kOf,
+  kOperator,
+  kPacked,
+  kPrivate,
+  kProcedure,
+  kProperty,
+  kProtected,
+  kPublic,
+  kPublished,
+  kRecord,
+  kResourcestring,
+  kStrict,
+  kThreadvar,
+  kTry,
+  kType,
+  kUnit,
+  kUses,
+  kVar,
+};
+
+struct WordName {
+  std::string_view text;
+  Word word;
+};
+
+// By length, so that an identifier is compared only with the words of its
+// length.
+constexpr WordName kWords[] = {
+    {"of", Word::kOf},
+    {"asm", Word::kAsm},
+    {"end", Word::kEnd},
+    {"try", Word::kTry},
+    {"var", Word::kVar},
+    {"case", Word::kCase},
+    {"type", Word::kType},
+    {"unit", Word::kUnit},
+    {"uses", Word::kUses},
+    {"begin", Word::kBegin},
+    {"class", Word::kClass},
+    {"const", Word::kConst},
+    {"label", Word::kLabel},
+    {"object", Word::kObject},
+    {"packed", Word::kPacked},
+    {"public", Word::kPublic},
+    {"record", Word::kRecord},
+    {"strict", Word::kStrict},
+    {"exports", Word::kExports},
+    {"private", Word::kPrivate},
+    {"function", Word::kFunction},
+    {"operator", Word::kOperator},
+    {"property", Word::kProperty},
+    {"automated", Word::kAutomated},
+    {"interface", Word::kInterface},
+    {"procedure", Word::kProcedure},
+    {"protected", Word::kProtected},
+    {"published", Word::kPublished},
+    {"threadvar", Word::kThreadvar},
+    {"destructor", Word::kDestructor},
+    {"constructor", Word::kConstructor},
+    {"finalization", Word::kFinalization},
+    {"dispinterface", Word::kDispinterface},
+    {"implementation", Word::kImplementation},
+    {"initialization", Word::kInitialization},
+    {"resourcestring", Word::kResourcestring},
+};
+
+Word Classify(const PascalToken& t) {
+  if (t.kind != PascalToken::kIdentifier || t.escaped) return Word::kNone;
+  size_t size = t.text.size();
+  if (size < 2 || size > 14) return Word::kNone;
+  for (const WordName& w : kWords) {
+    if (w.text.size() > size) break;
+    if (w.text.size() == size && (t.text[0] | 0x20) == w.text[0] && SameTextAscii(t.text, w.text)) {
+      return w.word;
+    }
+  }
+  return Word::kNone;
+}
+
+bool IsRoutineWord(Word w) {
+  return w == Word::kProcedure || w == Word::kFunction || w == Word::kConstructor ||
+         w == Word::kDestructor || w == Word::kOperator;
+}
+
+bool IsVisibilityWord(Word w) {
+  return w == Word::kPrivate || w == Word::kProtected || w == Word::kPublic ||
+         w == Word::kPublished || w == Word::kAutomated;
+}
+
+// The directives that may follow a routine heading, each closed by its own
+// ";".
+bool IsHeadingDirective(const PascalToken& t) {
+  static constexpr std::string_view kDirectives[] = {
+      "abstract",     "assembler", "cdecl",    "deprecated", "dispid",   "dynamic",
+      "experimental", "export",    "external", "far",        "final",    "forward",
+      "inline",       "interrupt", "library",  "local",      "message",  "near",
+      "nostackframe", "overload",  "override", "pascal",     "platform", "register",
+      "reintroduce",  "safecall",  "static",   "stdcall",    "varargs",  "virtual",
+      "winapi"};
+  if (t.kind != PascalToken::kIdentifier || t.escaped) return false;
+  for (std::string_view d : kDirectives) {
+    if (SameTextAscii(t.text, d)) return true;
+  }
+  return false;
+}
+
+// {$R *.DFM} in any letter case and spacing, also written (*$R *.DFM*).
+bool IsFormResourceDirective(std::string_view text) {
+  size_t open = text[0] == '{' ? 2 : 3;
+  size_t close = text[0] == '{' ? 1 : 2;
+  if (text.size() < open + close) return false;
+  std::string_view body = text.substr(open, text.size() - open - close);
+  if (body.empty() || UpCase(body[0]) != 'R') return false;
+  body.remove_prefix(1);
+  auto trim = [](std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+    return s;
+  };
+  return SameTextAscii(trim(body), "*.DFM");
+}
+
+// What a parameter list looks like to the handler tests.
+enum class Params { kNone, kSender, kOther };  // kSender: (Name: TObject)
+
+SourcePos Start(const PascalToken& t) { return {t.line, t.column}; }
+SourcePos End(const PascalToken& t) { return {t.line, t.column + t.text.size()}; }
+
+class StructureReader {
+ public:
+  StructureReader(const LineList& lines, std::string_view form_class,
+                  std::string_view component_name)
+      : lexer_(lines, 0), form_class_(form_class), component_(component_name) {
+    lexer_.ReportDirectives();
+    Read(&cur_);
+    Read(&next_);
+  }
+
+  UnitStructure Run() {
+    while (!AtEnd() && !Is(Word::kUnit) && !Is(Word::kInterface)) Advance();
+    if (Is(Word::kUnit)) {
+      SourcePos begin = Start(cur_.t);
+      while (!AtEnd() && !Is(Word::kInterface) && !cur_.t.IsSymbol(';')) Advance();
+      if (cur_.t.IsSymbol(';')) Advance();
+      u_.heading = {begin, last_end_};
+    }
+    while (!AtEnd() && !Is(Word::kInterface)) Advance();
+    if (AtEnd()) return std::move(u_);
+    u_.interface_keyword = Start(cur_.t);
+    Advance();
+    ReadInterface();
+    if (!Is(Word::kImplementation)) return std::move(u_);
+    u_.implementation_keyword = Start(cur_.t);
+    Advance();
+    ReadImplementation();
+    return std::move(u_);
+  }
+
+ private:
+  struct Token {
+    PascalToken t;
+    Word w = Word::kNone;
+  };
+
+  bool AtEnd() const { return cur_.t.kind == PascalToken::kEnd || gave_up_; }
+  bool Is(Word w) const { return cur_.w == w; }
+  bool IsName(const Token& token, std::string_view name) const {
+    return token.t.kind == PascalToken::kIdentifier && SameTextAscii(token.t.Name(), name);
+  }
+  // An identifier that no word of the reading claims.
+  static bool IsPlainName(const Token& token) {
+    return token.t.kind == PascalToken::kIdentifier && token.w == Word::kNone;
+  }
+
+  // The next token of the code that is compiled when every condition of
+  // {$IF...} holds: the branches after {$ELSE} are passed over, so that the
+  // blocks counted are those of one set of conditions.
+  void Read(Token* token) {
+    for (;;) {
+      lexer_.Next(&token->t);
+      if (token->t.kind == PascalToken::kEnd) break;
+      if (token->t.kind == PascalToken::kDirective) {
+        ReadDirective(token->t);
+      } else if (skip_depth_ == 0) {
+        break;
+      }
+    }
+    token->w = Classify(token->t);
+  }
+
+  void ReadDirective(const PascalToken& t) {
+    std::string_view text = t.text.substr(t.text[0] == '{' ? 2 : 3);
+    size_t length = 0;
+    while (length < text.size() && IsIdentifierByte(text[length])) ++length;
+    std::string name = UpperCase(text.substr(0, length));
+    bool opens = name == "IF" || name == "IFDEF" || name == "IFNDEF" || name == "IFOPT";
+    bool closes = name == "ENDIF" || name == "IFEND";
+    if (skip_depth_ > 0) {
+      if (opens) ++skip_depth_;
+      if (closes && --skip_depth_ == 0) --open_conditions_;
+      return;
+    }
+    if (opens) ++open_conditions_;
+    if (closes && open_conditions_ > 0) --open_conditions_;
+    if ((name == "ELSE" || name == "ELSEIF") && open_conditions_ > 0) skip_depth_ = 1;
+    if (!u_.resource_directive.found() && IsFormResourceDirective(t.text)) {
+      u_.resource_directive = {Start(t), End(t)};
+    }
+  }
+
+  void Advance() {
+    if (cur_.t.kind == PascalToken::kEnd) return;
+    last_end_ = End(cur_.t);
+    prev_is_equals_ = cur_.t.IsSymbol('=') || Is(Word::kPacked);
+    cur_ = next_;
+    Read(&next_);
+  }
+
+  // From "(" through its ")".
+  void SkipParenthesized() {
+    int depth = 0;
+    do {
+      if (cur_.t.IsSymbol('(') || cur_.t.IsSymbol('[')) ++depth;
+      if (cur_.t.IsSymbol(')') || cur_.t.IsSymbol(']')) --depth;
+      Advance();
+    } while (depth > 0 && !AtEnd());
+  }
+
+  Params ReadParams() {
+    if (!cur_.t.IsSymbol('(')) return Params::kNone;
+    Token first[5];
+    int count = 0, depth = 0;
+    do {
+      if (cur_.t.IsSymbol('(')) ++depth;
+      if (cur_.t.IsSymbol(')')) --depth;
+      if (count < 5) first[count] = cur_;
+      ++count;
+      Advance();
+    } while (depth > 0 && !AtEnd());
+    if (count == 2) return Params::kNone;  // ()
+    bool sender = count == 5 && IsPlainName(first[1]) && first[2].t.IsSymbol(':') &&
+                  IsName(first[3], "TObject") && first[4].t.IsSymbol(')');
+    return sender ? Params::kSender : Params::kOther;
+  }
+
+  // A class, object or interface type opens a body that its "end" closes,
+  // unless it is only declared ahead ("class;", "class(TBase);") or a class
+  // reference ("class of"). At the word; true when a body follows, with the
+  // position after the word and its ancestors.
+  bool OpensBody() {
+    Advance();
+    if (cur_.t.IsSymbol('(')) SkipParenthesized();
+    return !cur_.t.IsSymbol(';') && !Is(Word::kOf);
+  }
+
+  bool IsTypeOpener() const {
+    return Is(Word::kRecord) || ((Is(Word::kClass) || Is(Word::kObject) || Is(Word::kInterface) ||
+                                  Is(Word::kDispinterface)) &&
+                                 prev_is_equals_);
+  }
+
+  // Inside a body, through the "end" that closes it.
+  void SkipBody() {
+    int depth = 1;
+    while (!AtEnd() && !Is(Word::kImplementation)) {
+      if (Is(Word::kRecord)) {
+        ++depth;
+      } else if (IsTypeOpener()) {
+        if (OpensBody()) ++depth;
+        continue;
+      } else if (Is(Word::kEnd) && --depth == 0) {
+        Advance();
+        return;
+      }
+      Advance();
+    }
+  }
+
+  bool IsDeclarationStop() const {
+    return Is(Word::kImplementation) || Is(Word::kInitialization) || Is(Word::kFinalization) ||
+           Is(Word::kBegin) || Is(Word::kEnd);
+  }
+
+  // Through the ";" that ends a declaration, with the bodies of the types it
+  // declares; stops in front of a word that no declaration holds (callers
+  // pass such words themselves).
+  void SkipDeclaration() {
+    while (!AtEnd() && !IsDeclarationStop()) {
+      if (cur_.t.IsSymbol(';')) {
+        Advance();
+        return;
+      }
+      if (cur_.t.IsSymbol('(') || cur_.t.IsSymbol('[')) {
+        SkipParenthesized();
+      } else if (Is(Word::kRecord)) {
+        Advance();
+        SkipBody();
+      } else if (IsTypeOpener()) {
+        if (OpensBody()) SkipBody();
+      } else {
+        Advance();
+      }
+    }
+  }
+
+  // Past ";" and the directives after a heading; false for a heading that
+  // declares ahead, names an external routine or holds its machine code (no
+  // body follows).
+  bool SkipHeadingRest() {
+    while (!AtEnd() && !cur_.t.IsSymbol(';') && !IsDeclarationStop() && !Is(Word::kVar) &&
+           !Is(Word::kConst) && !Is(Word::kType) && !IsRoutineWord(cur_.w)) {
+      if (cur_.t.IsSymbol('(')) {
+        SkipParenthesized();
+      } else {
+        Advance();
+      }
+    }
+    if (cur_.t.IsSymbol(';')) Advance();
+    bool has_body = true;
+    while (IsHeadingDirective(cur_.t) && !next_.t.IsSymbol(':') && !next_.t.IsSymbol(',')) {
+      // inline(...) is the old machine-code routine: its code is its body.
+      if (IsName(cur_, "forward") || IsName(cur_, "external") ||
+          (IsName(cur_, "inline") && next_.t.IsSymbol('('))) {
+        has_body = false;
+      }
+      while (!AtEnd() && !cur_.t.IsSymbol(';') && !IsDeclarationStop()) Advance();
+      if (cur_.t.IsSymbol(';')) Advance();
+    }
+    return has_body;
+  }
+
+  // --- the interface ---------------------------------------------------------
+
+  void ReadInterface() {
+    enum { kOther, kTypes, kVars } mode = kOther;
+    while (!AtEnd() && !Is(Word::kImplementation)) {
+      switch (cur_.w) {
+        case Word::kType:
+          EndVarSection();
+          mode = kTypes;
+          Advance();
+          continue;
+        case Word::kVar:
+        case Word::kThreadvar:
+          EndVarSection();
+          mode = kVars;
+          var_keyword_ = {Start(cur_.t), End(cur_.t)};
+          Advance();
+          continue;
+        case Word::kConst:
+        case Word::kResourcestring:
+        case Word::kLabel:
+          EndVarSection();
+          mode = kOther;
+          Advance();
+          continue;
+        case Word::kEnd:
+          if (next_.t.IsSymbol('.')) {
+            EndVarSection();
+            return;
+          }
+          Advance();
+          continue;
+        case Word::kBegin:
+        case Word::kInitialization:
+        case Word::kFinalization:
+        case Word::kInterface:
+          Advance();
+          continue;
+        default:
+          break;
+      }
+      if (IsRoutineWord(cur_.w)) {
+        EndVarSection();
+        mode = kOther;
+        ReadRoutineDeclaration();
+      } else if (mode == kTypes) {
+        ReadTypeDeclaration(true);
+      } else if (mode == kVars) {
+        ReadVarDeclaration();
+      } else {
+        SkipDeclaration();
+      }
+    }
+    EndVarSection();
+  }
+
+  // A var section that held the form variable alone loses its "var" too.
+  void EndVarSection() {
+    if (var_keyword_.found() && var_declarations_ == 1 && section_has_form_variable_) {
+      u_.var_keyword = var_keyword_;
+    }
+    var_keyword_ = {};
+    var_declarations_ = 0;
+    section_has_form_variable_ = false;
+  }
+
+  void ReadVarDeclaration() {
+    SourcePos begin = Start(cur_.t);
+    Token name = cur_;
+    int names = 0;
+    while (cur_.t.kind == PascalToken::kIdentifier) {
+      ++names;
+      Advance();
+      if (!cur_.t.IsSymbol(',')) break;
+      Advance();
+    }
+    bool of_form_class = false;
+    if (cur_.t.IsSymbol(':')) {
+      Advance();
+      of_form_class = IsName(cur_, form_class_) && next_.t.IsSymbol(';');
+    }
+    SkipDeclaration();
+    ++var_declarations_;
+    if (names == 1 && of_form_class && !u_.form_variable.found()) {
+      u_.form_variable = {begin, last_end_};
+      u_.form_variable_name = std::string(name.t.text);
+      section_has_form_variable_ = true;
+    }
+  }
+
+  // "procedure Register;" of the interface; other headings are passed.
+  void ReadRoutineDeclaration() {
+    SourcePos begin = Start(cur_.t);
+    bool is_procedure = Is(Word::kProcedure);
+    Advance();
+    bool is_register = is_procedure && IsName(cur_, "Register") && !next_.t.IsSymbol('.');
+    Advance();
+    is_register = ReadParams() == Params::kNone && is_register && cur_.t.IsSymbol(';');
+    SkipHeadingRest();
+    if (is_register && !u_.register_declaration.found())
+      u_.register_declaration = {begin, last_end_};
+  }
+
+  // "Name = type;" in a type section; the form class is read member by
+  // member when `may_be_form` holds.
+  void ReadTypeDeclaration(bool may_be_form) {
+    if (cur_.t.kind != PascalToken::kIdentifier || !next_.t.IsSymbol('=')) {
+      SkipDeclaration();
+      return;
+    }
+    Token name = cur_;
+    Advance();
+    Advance();
+    if (Is(Word::kPacked)) Advance();
+    bool is_class = Is(Word::kClass);
+    if (!IsTypeOpener()) {
+      SkipDeclaration();
+      return;
+    }
+    if (Is(Word::kRecord)) {
+      Advance();
+      SkipBody();
+      SkipDeclaration();
+      return;
+    }
+    Advance();
+    bool from_form = false;
+    if (cur_.t.IsSymbol('(')) {
+      Advance();
+      // A unit-qualified ancestor counts too: Forms.TForm.
+      Token last = cur_;
+      while (cur_.t.kind == PascalToken::kIdentifier && next_.t.IsSymbol('.')) {
+        Advance();
+        Advance();
+        last = cur_;
+      }
+      from_form = IsName(last, "TForm") && (next_.t.IsSymbol(')') || next_.t.IsSymbol(','));
+      while (!AtEnd() && !cur_.t.IsSymbol(')') && !cur_.t.IsSymbol(';')) Advance();
+      if (cur_.t.IsSymbol(')')) Advance();
+    }
+    if (cur_.t.IsSymbol(';') || Is(Word::kOf)) {
+      SkipDeclaration();
+      return;
+    }
+    if (may_be_form && is_class && from_form && !u_.class_header.found() &&
+        IsName(name, form_class_)) {
+      u_.class_header = {Start(name.t), last_end_};
+      ReadFormClassBody();
+    } else {
+      SkipBody();
+    }
+    SkipDeclaration();
+  }
+
+  void ReadFormClassBody() {
+    bool class_member = false;  // "class procedure", "class var"
+    while (!AtEnd() && !Is(Word::kImplementation)) {
+      if (Is(Word::kEnd)) {
+        u_.class_closed = true;
+        u_.class_end = Start(cur_.t);
+        if (u_.public_keyword.found() && !u_.public_end.found()) u_.public_end = u_.class_end;
+        Advance();
+        return;
+      }
+      bool strict = Is(Word::kStrict) && (next_.w == Word::kPrivate || next_.w == Word::kProtected);
+      if (strict || IsVisibilityWord(cur_.w)) {
+        if (u_.public_keyword.found() && !u_.public_end.found()) u_.public_end = Start(cur_.t);
+        if (Is(Word::kPublic) && !u_.public_keyword.found()) u_.public_keyword = Start(cur_.t);
+        if (strict) Advance();
+        Advance();
+        class_member = false;
+        continue;
+      }
+      if (Is(Word::kClass)) {
+        class_member = true;
+        Advance();
+        continue;
+      }
+      if (Is(Word::kType) || Is(Word::kConst) || Is(Word::kVar)) {
+        Advance();
+        continue;
+      }
+      if (IsRoutineWord(cur_.w)) {
+        ReadMethodDeclaration(class_member);
+      } else if (IsDeclarationStop()) {
+        Advance();  // no member begins so; the class is read on
+      } else {
+        ReadField();
+      }
+      class_member = false;
+    }
+  }
+
+  void ReadMethodDeclaration(bool class_member) {
+    SourcePos begin = Start(cur_.t);
+    Word kind = cur_.w;
+    Advance();
+    Token name = cur_;
+    Advance();
+    if (cur_.t.IsSymbol('.')) {  // a method resolution clause
+      SkipDeclaration();
+      return;
+    }
+    Params params = ReadParams();
+    SkipHeadingRest();
+    if (class_member) return;
+    SourceSpan span{begin, last_end_};
+    auto take = [&](SourceSpan* place) {
+      if (!place->found()) *place = span;
+    };
+    if (kind == Word::kProcedure && params == Params::kSender) {
+      if (IsName(name, "FormCreate")) take(&u_.create_declaration);
+      if (IsName(name, "FormDestroy")) take(&u_.destroy_declaration);
+    } else if (kind == Word::kConstructor && IsName(name, "Create")) {
+      take(&u_.constructor_declaration);
+    } else if (kind == Word::kDestructor && IsName(name, "Destroy")) {
+      take(&u_.destructor_declaration);
+    }
+  }
+
+  void ReadField() {
+    SourcePos begin = Start(cur_.t);
+    bool is_component = IsName(cur_, component_) && next_.t.IsSymbol(':');
+    SkipDeclaration();
+    if (is_component && !u_.component_field.found()) u_.component_field = {begin, last_end_};
+  }
+
+  // --- the implementation ----------------------------------------------------
+
+  void ReadImplementation() {
+    bool types = false;
+    while (!AtEnd()) {
+      switch (cur_.w) {
+        case Word::kInitialization:
+        case Word::kFinalization:
+        case Word::kBegin:
+          u_.end_place = Start(cur_.t);
+          FindFinalEnd();
+          return;
+        case Word::kEnd:
+          if (next_.t.IsSymbol('.')) {
+            u_.end_place = Start(cur_.t);
+            u_.has_final_end = true;
+            return;
+          }
+          Advance();
+          continue;
+        case Word::kClass:
+          if (IsRoutineWord(next_.w)) {
+            ReadRoutine(0, true);
+          } else {
+            Advance();
+          }
+          continue;
+        case Word::kType:
+          types = true;
+          Advance();
+          continue;
+        case Word::kVar:
+        case Word::kThreadvar:
+        case Word::kConst:
+        case Word::kResourcestring:
+        case Word::kLabel:
+          types = false;
+          Advance();
+          continue;
+        case Word::kImplementation:
+        case Word::kInterface:
+          Advance();
+          continue;
+        default:
+          break;
+      }
+      if (IsRoutineWord(cur_.w)) {
+        types = false;
+        ReadRoutine(0, false);
+      } else if (types) {
+        ReadTypeDeclaration(false);
+      } else {
+        SkipDeclaration();
+      }
+    }
+  }
+
+  void FindFinalEnd() {
+    Advance();
+    while (!AtEnd() && !(Is(Word::kEnd) && next_.t.IsSymbol('.'))) Advance();
+    u_.has_final_end = !AtEnd();
+  }
+
+  // A routine from its first word (or the "class" in front of it) through
+  // the ";" after its "end". Nested routines are read the same way.
+  void ReadRoutine(int depth, bool class_member) {
+    if (depth > kMaxNesting) {
+      gave_up_ = true;
+      return;
+    }
+    RoutineBody body;
+    body.whole.begin = Start(cur_.t);
+    if (class_member) Advance();
+    Word kind = cur_.w;
+    Advance();
+    Token parts[3];
+    int count = 0;
+    while (cur_.t.kind == PascalToken::kIdentifier) {
+      if (count < 3) parts[count] = cur_;
+      ++count;
+      Advance();
+      if (!cur_.t.IsSymbol('.')) break;
+      Advance();
+    }
+    Params params = ReadParams();
+    if (!SkipHeadingRest()) return;
+    body.heading_end = last_end_;
+    bool types = false;
+    while (!Is(Word::kBegin) && !Is(Word::kAsm)) {
+      if (AtEnd() || IsDeclarationStop()) return;  // no body: the routine is not closed
+      if (IsRoutineWord(cur_.w)) {
+        types = false;
+        ReadRoutine(depth + 1, false);
+        if (gave_up_) return;
+        continue;
+      }
+      if (Is(Word::kType)) {
+        types = true;
+        Advance();
+      } else if (Is(Word::kVar) || Is(Word::kConst) || Is(Word::kLabel) || Is(Word::kThreadvar) ||
+                 Is(Word::kResourcestring)) {
+        types = false;
+        Advance();
+      } else if (types) {
+        ReadTypeDeclaration(false);
+      } else {
+        SkipDeclaration();
+      }
+    }
+    body.begin = {Start(cur_.t), End(cur_.t)};
+    if (!ReadBlock(&body.end)) return;
+    Advance();
+    if (cur_.t.IsSymbol(';')) Advance();
+    body.whole.end = last_end_;
+    if (depth == 0 && !class_member) Match(kind, parts, count, params, body);
+  }
+
+  // Statements from "begin" or "asm" to the "end" that closes the block,
+  // which stays the current token. False when the block is never closed: the
+  // unit's "end." or another routine's heading comes first.
+  bool ReadBlock(SourcePos* end) {
+    int depth = 0;
+    while (!AtEnd()) {
+      switch (cur_.w) {
+        case Word::kBegin:
+        case Word::kCase:
+        case Word::kTry:
+          ++depth;
+          break;
+        case Word::kAsm:
+          ++depth;
+          // Assembler through its "end": its operands are no Pascal.
+          Advance();
+          while (!AtEnd() && !Is(Word::kEnd)) Advance();
+          continue;
+        case Word::kEnd:
+          if (next_.t.IsSymbol('.')) return false;
+          if (--depth == 0) {
+            *end = Start(cur_.t);
+            return true;
+          }
+          break;
+        case Word::kProcedure:
+        case Word::kFunction:
+        case Word::kConstructor:
+        case Word::kDestructor:
+          if (IsPlainName(next_)) return false;
+          break;
+        case Word::kImplementation:
+        case Word::kInitialization:
+        case Word::kFinalization:
+          return false;
+        default:
+          break;
+      }
+      Advance();
+    }
+    return false;
+  }
+
+  void Match(Word kind, const Token* parts, int count, Params params, const RoutineBody& body) {
+    auto take = [&](RoutineBody* place) {
+      if (!place->whole.found()) *place = body;
+    };
+    if (count == 1) {
+      if (kind == Word::kProcedure && IsName(parts[0], "Register") && params == Params::kNone) {
+        take(&u_.register_body);
+      }
+      return;
+    }
+    if (count != 2 || !IsName(parts[0], form_class_)) return;
+    const Token& name = parts[1];
+    if (kind == Word::kProcedure && params != Params::kOther) {
+      if (IsName(name, "FormCreate")) take(&u_.create_body);
+      if (IsName(name, "FormDestroy")) take(&u_.destroy_body);
+    } else if (kind == Word::kConstructor && IsName(name, "Create")) {
+      take(&u_.constructor_body);
+    } else if (kind == Word::kDestructor && IsName(name, "Destroy")) {
+      take(&u_.destructor_body);
+    }
+  }
+
+  PascalLexer lexer_;
+  std::string_view form_class_;
+  std::string_view component_;
+  Token cur_, next_;
+  SourcePos last_end_;           // just past the last token passed
+  bool prev_is_equals_ = false;  // the token before is "=" or "packed"
+  bool gave_up_ = false;
+  int open_conditions_ = 0;  // the {$IF...} whose {$ENDIF} is still to come
+  int skip_depth_ = 0;       // in a branch passed over: 1 + the conditions opened in it
+  UnitStructure u_;
+  SourceSpan var_keyword_;
+  int var_declarations_ = 0;
+  bool section_has_form_variable_ = false;
+};
+
+}  // namespace
+
+UnitStructure ReadUnitStructure(const LineList& lines, std::string_view form_class,
+                                std::string_view component_name) {
+  return StructureReader(lines, form_class, component_name).Run();
+}
+
+bool HoldsNoCode(std::string_view text) {
+  PascalLexer lexer(text);
+  lexer.ReportDirectives();
+  PascalToken token;
+  lexer.Next(&token);
+  return token.kind == PascalToken::kEnd && !lexer.EndedInComment();
+}
+
+}  // namespace navro
