@@ -384,6 +384,38 @@ TEST_F(UnitRewriterTest, LayoutsAsPeopleWriteThem) {
                          "case Button1.Tag of\n  1: Reset;\nend;\ntry\n  Reset;\nfinally\n"
                          "  Reset;\nend;\nend;\n");
        }},
+      {"a local var section and begin indented below the heading",
+       [&](std::string s) {
+         return Replaced(s, "Create(Sender: TObject);\n" + kCreateBody,
+                         "Create(Sender: TObject);\n   var I: Integer;\n    begin\nI := 0;\n"
+                         "Button1.Tag := I;\nend;\n");
+       },
+       [](std::string s) {
+         s = Replaced(s, "(AOwner: TComponent);\nbegin\n",
+                      "(AOwner: TComponent);\n   var I: Integer;\nbegin\n");
+         return Replaced(s, "  Button1.Tag := 0;\n", "I := 0;\nButton1.Tag := I;\n");
+       }},
+      {"only the first branch of a conditional is counted",
+       [&](std::string s) {
+         return Replaced(s, kCreateBody,
+                         "begin\n{$IFDEF WIN32}\n  case Tag of\n{$ELSE}\n  case Tag + 1 of\n"
+                         "{$ENDIF}\n  1: Tag := 0;\n  end;\nend;\n");
+       },
+       [](std::string s) {
+         return Replaced(s, "  Button1.Tag := 0;\n",
+                         "{$IFDEF WIN32}\n  case Tag of\n{$ELSE}\n  case Tag + 1 of\n"
+                         "{$ENDIF}\n  1: Tag := 0;\n  end;\n");
+       }},
+      {"a routine of machine code in front of the handlers",
+       [](std::string s) {
+         return Replaced(s, "{$R *.DFM}\n", "{$R *.DFM}\n\nfunction Result: Word; inline($90);\n");
+       },
+       [](std::string s) {
+         return Replaced(s, "{$R *.RES}\n", "{$R *.RES}\n\nfunction Result: Word; inline($90);\n");
+       }},
+      {"the unit's own begin ... end. block",
+       [](std::string s) { return Replaced(s, "\nend.", "\nbegin\n  Randomize;\nend."); },
+       [](std::string s) { return Replaced(s, "\nend.", "\nbegin\n  Randomize;\nend."); }},
       {"an initialization section",
        [](std::string s) { return Replaced(s, "\nend.", "\ninitialization\n  Randomize;\nend."); },
        [](std::string s) { return Replaced(s, "\nend.", "\ninitialization\n  Randomize;\nend."); }},
