@@ -5,7 +5,9 @@
 #ifndef UNITCONV_PASCAL_LEXER_H_
 #define UNITCONV_PASCAL_LEXER_H_
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "common/line_list.h"
@@ -15,10 +17,16 @@ namespace navro {
 // A byte that may stand in an identifier after its first: letters, digits,
 // "_", and the bytes above 127 of identifiers in UTF-8 sources (counted in
 // so that such an identifier stays whole instead of being cut apart).
-inline bool IsIdentifierByte(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
+inline constexpr auto kIdentifierBytes = [] {
+  std::array<bool, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    table[b] = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+               b == '_' || b >= 0x80;
+  }
+  return table;
+}();
+// One look-up per byte: the lexer asks this of nearly every byte it reads.
+constexpr bool IsIdentifierByte(char c) { return kIdentifierBytes[static_cast<unsigned char>(c)]; }
 
 struct PascalToken {
   enum Kind {
@@ -51,10 +59,11 @@ struct PascalToken {
 // the tokens asked for.
 class PascalLexer {
  public:
-  PascalLexer(const LineList& lines, int first_line) : lines_(&lines), line_index_(first_line) {
-    if (line_index_ < lines_->Count()) line_ = lines_->Get(line_index_);
+  PascalLexer(const LineList& lines, int first_line)
+      : lines_(&lines), line_(), line_index_(first_line), line_count_(lines.Count()) {
+    if (line_index_ < line_count_) line_ = lines_->Get(line_index_);
   }
-  explicit PascalLexer(std::string_view text) : line_(text), line_index_(0) {}
+  explicit PascalLexer(std::string_view text) : line_(text), line_index_(0), line_count_(1) {}
 
   // From now on a compiler directive that closes on its line is a kDirective
   // token; others are skipped like comments.
@@ -63,6 +72,21 @@ class PascalLexer {
   // Reads the next token into `token`; kind kEnd after the last line.
   void Next(PascalToken* token);
 
+  // For each length of an identifier, the first and the last letters (bit 0
+  // for "a", in any letter case) of the words that NextWord stops at.
+  struct WordFilter {
+    std::array<uint32_t, 16> first{}, last{};
+
+    constexpr void Add(std::string_view word) {
+      first[word.size()] |= 1u << (word.front() - 'a');
+      last[word.size()] |= 1u << (word.back() - 'a');
+    }
+  };
+  // Like Next, but passes over every token that is neither a directive nor
+  // an identifier of a length and first letter that `filter` holds: much
+  // faster where few words matter, as in the statements of a block.
+  void NextWord(const WordFilter& filter, PascalToken* token);
+
   // After kEnd: whether the lines ended inside a comment.
   bool EndedInComment() const { return !comment_end_.empty(); }
 
@@ -70,11 +94,12 @@ class PascalLexer {
   // Moves past blanks, line ends and comments; false after the last line.
   bool SkipToToken();
   void NextLine();
-  bool HasMoreLines() const { return lines_ ? line_index_ < lines_->Count() : line_index_ == 0; }
+  bool HasMoreLines() const { return line_index_ < line_count_; }
 
   const LineList* lines_ = nullptr;  // none for a lexer over one text
   std::string_view line_;
   int line_index_;
+  int line_count_;  // of the lines, or 1 for one text
   size_t pos_ = 0;
   bool directives_ = false;
   // The closing mark of the comment that the current position is in: "}",

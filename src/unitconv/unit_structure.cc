@@ -1,5 +1,7 @@
 #include "unitconv/unit_structure.h"
 
+#include <array>
+
 #include "common/case_folding.h"
 #include "unitconv/pascal_lexer.h"
 
@@ -98,15 +100,24 @@ constexpr WordName kWords[] = {
     {"resourcestring", Word::kResourcestring},
 };
 
+// Where the words of each length begin in kWords.
+constexpr auto kFirstOfLength = [] {
+  std::array<unsigned char, 16> first{};
+  size_t count = sizeof kWords / sizeof kWords[0];
+  for (size_t length = 0, i = 0; length < first.size(); ++length) {
+    while (i < count && kWords[i].text.size() < length) ++i;
+    first[length] = static_cast<unsigned char>(i);
+  }
+  return first;
+}();
+
 Word Classify(const PascalToken& t) {
   if (t.kind != PascalToken::kIdentifier || t.escaped) return Word::kNone;
   size_t size = t.text.size();
   if (size < 2 || size > 14) return Word::kNone;
-  for (const WordName& w : kWords) {
-    if (w.text.size() > size) break;
-    if (w.text.size() == size && (t.text[0] | 0x20) == w.text[0] && SameTextAscii(t.text, w.text)) {
-      return w.word;
-    }
+  char first = static_cast<char>(t.text[0] | 0x20);
+  for (size_t i = kFirstOfLength[size]; i < kFirstOfLength[size + 1]; ++i) {
+    if (kWords[i].text[0] == first && SameTextAscii(t.text, kWords[i].text)) return kWords[i].word;
   }
   return Word::kNone;
 }
@@ -153,6 +164,18 @@ bool IsFormResourceDirective(std::string_view text) {
   };
   return SameTextAscii(trim(body), "*.DFM");
 }
+
+// The words that a block's statements are read for: those that open and
+// close blocks, and those that show a block was never closed.
+constexpr PascalLexer::WordFilter kStatementWords = [] {
+  PascalLexer::WordFilter filter{};
+  for (std::string_view word :
+       {"begin", "case", "try", "asm", "end", "procedure", "function", "constructor", "destructor",
+        "implementation", "initialization", "finalization"}) {
+    filter.Add(word);
+  }
+  return filter;
+}();
 
 // What a parameter list looks like to the handler tests.
 enum class Params { kNone, kSender, kOther };  // kSender: (Name: TObject)
@@ -211,7 +234,11 @@ class StructureReader {
   // blocks counted are those of one set of conditions.
   void Read(Token* token) {
     for (;;) {
-      lexer_.Next(&token->t);
+      if (skimming_) {
+        lexer_.NextWord(kStatementWords, &token->t);
+      } else {
+        lexer_.Next(&token->t);
+      }
       if (token->t.kind == PascalToken::kEnd) break;
       if (token->t.kind == PascalToken::kDirective) {
         ReadDirective(token->t);
@@ -247,7 +274,39 @@ class StructureReader {
     last_end_ = End(cur_.t);
     prev_is_equals_ = cur_.t.IsSymbol('=') || Is(Word::kPacked);
     cur_ = next_;
+    if (skimming_) {
+      after_cur_ = after_next_;
+      skimmed_ = true;
+    }
     Read(&next_);
+    if (skimming_) after_next_ = {lexer_, open_conditions_, skip_depth_};
+  }
+
+  // Statements are skimmed: the token after the current one is then the
+  // next word that counts, and what stands between is read only on demand.
+  void StartSkimming() {
+    skimming_ = true;
+    skimmed_ = false;
+    after_next_ = {lexer_, open_conditions_, skip_depth_};
+  }
+  void StopSkimming() {
+    skimming_ = false;
+    if (!skimmed_) return;  // the next token was read in full
+    lexer_ = after_cur_.lexer;
+    open_conditions_ = after_cur_.open_conditions;
+    skip_depth_ = after_cur_.skip_depth;
+    Read(&next_);
+  }
+  // The token that follows the current one in the text.
+  Token Following() {
+    if (!skimmed_) return next_;
+    Token token;
+    PascalLexer lexer = after_cur_.lexer;
+    do {
+      lexer.Next(&token.t);
+    } while (token.t.kind == PascalToken::kDirective);
+    token.w = Classify(token.t);
+    return token;
   }
 
   // From "(" through its ")".
@@ -711,6 +770,13 @@ class StructureReader {
   // which stays the current token. False when the block is never closed: the
   // unit's "end." or another routine's heading comes first.
   bool ReadBlock(SourcePos* end) {
+    StartSkimming();
+    bool closed = CountBlock(end);
+    StopSkimming();
+    return closed;
+  }
+
+  bool CountBlock(SourcePos* end) {
     int depth = 0;
     while (!AtEnd()) {
       switch (cur_.w) {
@@ -726,7 +792,7 @@ class StructureReader {
           while (!AtEnd() && !Is(Word::kEnd)) Advance();
           continue;
         case Word::kEnd:
-          if (next_.t.IsSymbol('.')) return false;
+          if (Following().t.IsSymbol('.')) return false;
           if (--depth == 0) {
             *end = Start(cur_.t);
             return true;
@@ -736,7 +802,7 @@ class StructureReader {
         case Word::kFunction:
         case Word::kConstructor:
         case Word::kDestructor:
-          if (IsPlainName(next_)) return false;
+          if (IsPlainName(Following())) return false;
           break;
         case Word::kImplementation:
         case Word::kInitialization:
@@ -779,6 +845,16 @@ class StructureReader {
   SourcePos last_end_;           // just past the last token passed
   bool prev_is_equals_ = false;  // the token before is "=" or "packed"
   bool gave_up_ = false;
+  // While statements are skimmed: where the lexer stood after the current
+  // and after the next token, to read on from there.
+  struct LexerState {
+    PascalLexer lexer;
+    int open_conditions;
+    int skip_depth;
+  };
+  bool skimming_ = false;
+  bool skimmed_ = false;  // a token was read so since skimming began
+  LexerState after_cur_{lexer_, 0, 0}, after_next_{lexer_, 0, 0};
   int open_conditions_ = 0;  // the {$IF...} whose {$ENDIF} is still to come
   int skip_depth_ = 0;       // in a branch passed over: 1 + the conditions opened in it
   UnitStructure u_;
