@@ -5,6 +5,7 @@
 
 #include "common/case_folding.h"
 #include "unitconv/pascal_lexer.h"
+#include "unitconv/pascal_words.h"
 
 namespace navro {
 
@@ -20,95 +21,6 @@ struct Use {
   size_t length;
 };
 
-// The reserved words that the scan follows. Each identifier is looked up
-// once, when it is read.
-enum class Word {
-  kNone,
-  kAsm,
-  kBegin,
-  kCase,
-  kClass,
-  kConstructor,
-  kDestructor,
-  kDispinterface,
-  kEnd,
-  kFunction,
-  kImplementation,
-  kInterface,
-  kObject,
-  kOf,
-  kOperator,
-  kPacked,
-  kProcedure,
-  kRecord,
-  kTry,
-};
-
-Word Classify(const PascalToken& t) {
-  if (t.kind != PascalToken::kIdentifier || t.escaped) return Word::kNone;
-  std::string_view s = t.text;
-  char lower[16];
-  if (s.size() < 2 || s.size() > sizeof lower) return Word::kNone;
-  for (size_t i = 0; i < s.size(); ++i) lower[i] = static_cast<char>(s[i] | 0x20);
-  std::string_view w(lower, s.size());
-  // A letter's bit 0x20 makes it small; other characters that it changes
-  // give no word below, as every word is made of letters only.
-  switch (w.size()) {
-    case 2:
-      return w == "of" ? Word::kOf : Word::kNone;
-    case 3:
-      return w == "end"   ? Word::kEnd
-             : w == "try" ? Word::kTry
-             : w == "asm" ? Word::kAsm
-                          : Word::kNone;
-    case 4:
-      return w == "case" ? Word::kCase : Word::kNone;
-    case 5:
-      return w == "begin" ? Word::kBegin : w == "class" ? Word::kClass : Word::kNone;
-    case 6:
-      return w == "record"   ? Word::kRecord
-             : w == "object" ? Word::kObject
-             : w == "packed" ? Word::kPacked
-                             : Word::kNone;
-    case 8:
-      return w == "function" ? Word::kFunction : w == "operator" ? Word::kOperator : Word::kNone;
-    case 9:
-      return w == "procedure"   ? Word::kProcedure
-             : w == "interface" ? Word::kInterface
-                                : Word::kNone;
-    case 10:
-      return w == "destructor" ? Word::kDestructor : Word::kNone;
-    case 11:
-      return w == "constructor" ? Word::kConstructor : Word::kNone;
-    case 13:
-      return w == "dispinterface" ? Word::kDispinterface : Word::kNone;
-    case 14:
-      return w == "implementation" ? Word::kImplementation : Word::kNone;
-    default:
-      return Word::kNone;
-  }
-}
-
-bool IsRoutineWord(Word w) {
-  return w == Word::kProcedure || w == Word::kFunction || w == Word::kConstructor ||
-         w == Word::kDestructor || w == Word::kOperator;
-}
-
-// The directives that may follow a routine heading in an implementation,
-// each closed by its own ";".
-bool IsHeadingDirective(const PascalToken& t) {
-  static constexpr std::string_view kDirectives[] = {
-      "overload",   "inline",       "register", "pascal",  "cdecl",   "stdcall",  "safecall",
-      "assembler",  "far",          "near",     "export",  "forward", "external", "static",
-      "deprecated", "experimental", "platform", "library", "varargs", "local",    "nostackframe",
-      "interrupt",  "reintroduce",  "override", "virtual", "dynamic", "message",  "final"};
-  if (t.kind != PascalToken::kIdentifier || t.escaped) return false;
-  for (std::string_view d : kDirectives) {
-    if (SameTextAscii(t.text, d)) return true;
-  }
-  return false;
-}
-
 // One pass over the tokens from the implementation section on. Methods of
 // the class are followed through their nested routines and statement
 // blocks; everything between them is only looked through for the next
@@ -121,9 +33,9 @@ class SelfReferenceScan {
   }
 
   std::vector<Use> Run() {
-    while (!AtEnd() && !Is(Word::kImplementation)) Advance();
+    while (!AtEnd() && !Is(PascalWord::kImplementation)) Advance();
     while (!AtEnd()) {
-      if (Is(Word::kEnd)) {
+      if (Is(PascalWord::kEnd)) {
         Advance();
         if (cur_.IsSymbol('.')) break;  // the end of the unit
         continue;
@@ -167,7 +79,7 @@ class SelfReferenceScan {
     cur_is_name_ = cur_.kind == PascalToken::kIdentifier && word.size() == name_.size() &&
                    (word[0] | 0x20) == (name_[0] | 0x20) && SameTextAscii(word, name_);
   }
-  bool Is(Word w) const { return cur_word_ == w; }
+  bool Is(PascalWord w) const { return cur_word_ == w; }
 
   // Skips a parenthesized part, nested parentheses included, from the "(" at
   // the current token; true when the name occurs in it.
@@ -215,10 +127,10 @@ class SelfReferenceScan {
       // The routines nested in a routine that declares the name see that
       // declaration too: what they replaced is taken back.
       if (declares) uses_.resize(mark);
-      if (Is(Word::kAsm)) {
+      if (Is(PascalWord::kAsm)) {
         Advance();
         SkipAsm();
-      } else if (Is(Word::kBegin)) {
+      } else if (Is(PascalWord::kBegin)) {
         Advance();
         ParseStatements(may_replace && !declares);
       }
@@ -235,11 +147,11 @@ class SelfReferenceScan {
     int type_depth = 0;  // the record, class, object and interface types open here
     while (!AtEnd()) {
       if (type_depth == 0) {
-        if (Is(Word::kBegin) || Is(Word::kAsm)) break;
+        if (Is(PascalWord::kBegin) || Is(PascalWord::kAsm)) break;
         if (IsRoutineWord(cur_word_)) {
           Advance();
           // "procedure(" or "procedure of object" is a procedural type.
-          if (cur_.kind == PascalToken::kIdentifier && !Is(Word::kOf)) {
+          if (cur_.kind == PascalToken::kIdentifier && !Is(PascalWord::kOf)) {
             Advance();
             ParseRoutine(may_replace && !declares);
           }
@@ -247,18 +159,18 @@ class SelfReferenceScan {
         }
       }
       declares = declares || cur_is_name_;
-      if (Is(Word::kRecord)) {
+      if (Is(PascalWord::kRecord)) {
         ++type_depth;
-      } else if ((Is(Word::kClass) || Is(Word::kObject) || Is(Word::kInterface) ||
-                  Is(Word::kDispinterface)) &&
-                 (prev_symbol_ == '=' || prev_word_ == Word::kPacked)) {
+      } else if ((Is(PascalWord::kClass) || Is(PascalWord::kObject) || Is(PascalWord::kInterface) ||
+                  Is(PascalWord::kDispinterface)) &&
+                 (prev_symbol_ == '=' || prev_word_ == PascalWord::kPacked)) {
         // "class;" and "class(TBase);" declare ahead; "class of" is a class
         // reference: none of them has an "end".
         Advance();
         if (cur_.IsSymbol('(')) declares = SkipParenthesized() || declares;
-        if (!cur_.IsSymbol(';') && !Is(Word::kOf)) ++type_depth;
+        if (!cur_.IsSymbol(';') && !Is(PascalWord::kOf)) ++type_depth;
         continue;
-      } else if (Is(Word::kEnd) && type_depth > 0) {
+      } else if (Is(PascalWord::kEnd) && type_depth > 0) {
         --type_depth;
       }
       Advance();
@@ -270,14 +182,14 @@ class SelfReferenceScan {
   void ParseStatements(bool may_replace) {
     int depth = 1;
     while (!AtEnd()) {
-      if (Is(Word::kAsm)) {
+      if (Is(PascalWord::kAsm)) {
         Advance();
         SkipAsm();
         continue;
       }
-      if (Is(Word::kBegin) || Is(Word::kCase) || Is(Word::kTry)) {
+      if (Is(PascalWord::kBegin) || Is(PascalWord::kCase) || Is(PascalWord::kTry)) {
         ++depth;
-      } else if (Is(Word::kEnd)) {
+      } else if (Is(PascalWord::kEnd)) {
         if (--depth == 0) {
           Advance();
           return;
@@ -291,7 +203,7 @@ class SelfReferenceScan {
 
   // Assembler through its "end": its operands are no Pascal expressions.
   void SkipAsm() {
-    while (!AtEnd() && !Is(Word::kEnd)) Advance();
+    while (!AtEnd() && !Is(PascalWord::kEnd)) Advance();
     Advance();
   }
 
@@ -299,10 +211,10 @@ class SelfReferenceScan {
   std::string_view class_;
   std::string_view name_;
   PascalToken cur_;
-  Word cur_word_ = Word::kNone;
+  PascalWord cur_word_ = PascalWord::kNone;
   bool cur_is_name_ = false;
   char prev_symbol_ = '\0';  // the token before, when it is a one-character symbol
-  Word prev_word_ = Word::kNone;
+  PascalWord prev_word_ = PascalWord::kNone;
   std::vector<Use> uses_;
   int nesting_ = 0;
   bool abandoned_ = false;

@@ -4,6 +4,7 @@
 
 #include "common/case_folding.h"
 #include "unitconv/pascal_lexer.h"
+#include "unitconv/pascal_words.h"
 
 namespace navro {
 
@@ -13,140 +14,9 @@ namespace {
 // there, and what lies beyond is not found.
 constexpr int kMaxNesting = 64;
 
-// The reserved words and section words that the reading follows.
-enum class Word {
-  kNone,
-  kAsm,
-  kAutomated,
-  kBegin,
-  kCase,
-  kClass,
-  kConst,
-  kConstructor,
-  kDestructor,
-  kDispinterface,
-  kEnd,
-  kExports,
-  kFinalization,
-  kFunction,
-  kImplementation,
-  kInitialization,
-  kInterface,
-  kLabel,
-  kObject,
-  kOf,
-  kOperator,
-  kPacked,
-  kPrivate,
-  kProcedure,
-  kProperty,
-  kProtected,
-  kPublic,
-  kPublished,
-  kRecord,
-  kResourcestring,
-  kStrict,
-  kThreadvar,
-  kTry,
-  kType,
-  kUnit,
-  kUses,
-  kVar,
-};
-
-struct WordName {
-  std::string_view text;
-  Word word;
-};
-
-// By length, so that an identifier is compared only with the words of its
-// length.
-constexpr WordName kWords[] = {
-    {"of", Word::kOf},
-    {"asm", Word::kAsm},
-    {"end", Word::kEnd},
-    {"try", Word::kTry},
-    {"var", Word::kVar},
-    {"case", Word::kCase},
-    {"type", Word::kType},
-    {"unit", Word::kUnit},
-    {"uses", Word::kUses},
-    {"begin", Word::kBegin},
-    {"class", Word::kClass},
-    {"const", Word::kConst},
-    {"label", Word::kLabel},
-    {"object", Word::kObject},
-    {"packed", Word::kPacked},
-    {"public", Word::kPublic},
-    {"record", Word::kRecord},
-    {"strict", Word::kStrict},
-    {"exports", Word::kExports},
-    {"private", Word::kPrivate},
-    {"function", Word::kFunction},
-    {"operator", Word::kOperator},
-    {"property", Word::kProperty},
-    {"automated", Word::kAutomated},
-    {"interface", Word::kInterface},
-    {"procedure", Word::kProcedure},
-    {"protected", Word::kProtected},
-    {"published", Word::kPublished},
-    {"threadvar", Word::kThreadvar},
-    {"destructor", Word::kDestructor},
-    {"constructor", Word::kConstructor},
-    {"finalization", Word::kFinalization},
-    {"dispinterface", Word::kDispinterface},
-    {"implementation", Word::kImplementation},
-    {"initialization", Word::kInitialization},
-    {"resourcestring", Word::kResourcestring},
-};
-
-// Where the words of each length begin in kWords.
-constexpr auto kFirstOfLength = [] {
-  std::array<unsigned char, 16> first{};
-  size_t count = sizeof kWords / sizeof kWords[0];
-  for (size_t length = 0, i = 0; length < first.size(); ++length) {
-    while (i < count && kWords[i].text.size() < length) ++i;
-    first[length] = static_cast<unsigned char>(i);
-  }
-  return first;
-}();
-
-Word Classify(const PascalToken& t) {
-  if (t.kind != PascalToken::kIdentifier || t.escaped) return Word::kNone;
-  size_t size = t.text.size();
-  if (size < 2 || size > 14) return Word::kNone;
-  char first = static_cast<char>(t.text[0] | 0x20);
-  for (size_t i = kFirstOfLength[size]; i < kFirstOfLength[size + 1]; ++i) {
-    if (kWords[i].text[0] == first && SameTextAscii(t.text, kWords[i].text)) return kWords[i].word;
-  }
-  return Word::kNone;
-}
-
-bool IsRoutineWord(Word w) {
-  return w == Word::kProcedure || w == Word::kFunction || w == Word::kConstructor ||
-         w == Word::kDestructor || w == Word::kOperator;
-}
-
-bool IsVisibilityWord(Word w) {
-  return w == Word::kPrivate || w == Word::kProtected || w == Word::kPublic ||
-         w == Word::kPublished || w == Word::kAutomated;
-}
-
-// The directives that may follow a routine heading, each closed by its own
-// ";".
-bool IsHeadingDirective(const PascalToken& t) {
-  static constexpr std::string_view kDirectives[] = {
-      "abstract",     "assembler", "cdecl",    "deprecated", "dispid",   "dynamic",
-      "experimental", "export",    "external", "far",        "final",    "forward",
-      "inline",       "interrupt", "library",  "local",      "message",  "near",
-      "nostackframe", "overload",  "override", "pascal",     "platform", "register",
-      "reintroduce",  "safecall",  "static",   "stdcall",    "varargs",  "virtual",
-      "winapi"};
-  if (t.kind != PascalToken::kIdentifier || t.escaped) return false;
-  for (std::string_view d : kDirectives) {
-    if (SameTextAscii(t.text, d)) return true;
-  }
-  return false;
+bool IsVisibilityWord(PascalWord w) {
+  return w == PascalWord::kPrivate || w == PascalWord::kProtected || w == PascalWord::kPublic ||
+         w == PascalWord::kPublished || w == PascalWord::kAutomated;
 }
 
 // {$R *.DFM} in any letter case and spacing, also written (*$R *.DFM*).
@@ -194,19 +64,19 @@ class StructureReader {
   }
 
   UnitStructure Run() {
-    while (!AtEnd() && !Is(Word::kUnit) && !Is(Word::kInterface)) Advance();
-    if (Is(Word::kUnit)) {
+    while (!AtEnd() && !Is(PascalWord::kUnit) && !Is(PascalWord::kInterface)) Advance();
+    if (Is(PascalWord::kUnit)) {
       SourcePos begin = Start(cur_.t);
-      while (!AtEnd() && !Is(Word::kInterface) && !cur_.t.IsSymbol(';')) Advance();
+      while (!AtEnd() && !Is(PascalWord::kInterface) && !cur_.t.IsSymbol(';')) Advance();
       if (cur_.t.IsSymbol(';')) Advance();
       u_.heading = {begin, last_end_};
     }
-    while (!AtEnd() && !Is(Word::kInterface)) Advance();
+    while (!AtEnd() && !Is(PascalWord::kInterface)) Advance();
     if (AtEnd()) return std::move(u_);
     u_.interface_keyword = Start(cur_.t);
     Advance();
     ReadInterface();
-    if (!Is(Word::kImplementation)) return std::move(u_);
+    if (!Is(PascalWord::kImplementation)) return std::move(u_);
     u_.implementation_keyword = Start(cur_.t);
     Advance();
     ReadImplementation();
@@ -216,17 +86,17 @@ class StructureReader {
  private:
   struct Token {
     PascalToken t;
-    Word w = Word::kNone;
+    PascalWord w = PascalWord::kNone;
   };
 
   bool AtEnd() const { return cur_.t.kind == PascalToken::kEnd || gave_up_; }
-  bool Is(Word w) const { return cur_.w == w; }
+  bool Is(PascalWord w) const { return cur_.w == w; }
   bool IsName(const Token& token, std::string_view name) const {
     return token.t.kind == PascalToken::kIdentifier && SameTextAscii(token.t.Name(), name);
   }
   // An identifier that no word of the reading claims.
   static bool IsPlainName(const Token& token) {
-    return token.t.kind == PascalToken::kIdentifier && token.w == Word::kNone;
+    return token.t.kind == PascalToken::kIdentifier && token.w == PascalWord::kNone;
   }
 
   // The next token of the code that is compiled when every condition of
@@ -272,7 +142,7 @@ class StructureReader {
   void Advance() {
     if (cur_.t.kind == PascalToken::kEnd) return;
     last_end_ = End(cur_.t);
-    prev_is_equals_ = cur_.t.IsSymbol('=') || Is(Word::kPacked);
+    prev_is_equals_ = cur_.t.IsSymbol('=') || Is(PascalWord::kPacked);
     cur_ = next_;
     if (skimming_) {
       after_cur_ = after_next_;
@@ -343,25 +213,26 @@ class StructureReader {
   bool OpensBody() {
     Advance();
     if (cur_.t.IsSymbol('(')) SkipParenthesized();
-    return !cur_.t.IsSymbol(';') && !Is(Word::kOf);
+    return !cur_.t.IsSymbol(';') && !Is(PascalWord::kOf);
   }
 
   bool IsTypeOpener() const {
-    return Is(Word::kRecord) || ((Is(Word::kClass) || Is(Word::kObject) || Is(Word::kInterface) ||
-                                  Is(Word::kDispinterface)) &&
-                                 prev_is_equals_);
+    return Is(PascalWord::kRecord) ||
+           ((Is(PascalWord::kClass) || Is(PascalWord::kObject) || Is(PascalWord::kInterface) ||
+             Is(PascalWord::kDispinterface)) &&
+            prev_is_equals_);
   }
 
   // Inside a body, through the "end" that closes it.
   void SkipBody() {
     int depth = 1;
-    while (!AtEnd() && !Is(Word::kImplementation)) {
-      if (Is(Word::kRecord)) {
+    while (!AtEnd() && !Is(PascalWord::kImplementation)) {
+      if (Is(PascalWord::kRecord)) {
         ++depth;
       } else if (IsTypeOpener()) {
         if (OpensBody()) ++depth;
         continue;
-      } else if (Is(Word::kEnd) && --depth == 0) {
+      } else if (Is(PascalWord::kEnd) && --depth == 0) {
         Advance();
         return;
       }
@@ -370,8 +241,8 @@ class StructureReader {
   }
 
   bool IsDeclarationStop() const {
-    return Is(Word::kImplementation) || Is(Word::kInitialization) || Is(Word::kFinalization) ||
-           Is(Word::kBegin) || Is(Word::kEnd);
+    return Is(PascalWord::kImplementation) || Is(PascalWord::kInitialization) ||
+           Is(PascalWord::kFinalization) || Is(PascalWord::kBegin) || Is(PascalWord::kEnd);
   }
 
   // Through the ";" that ends a declaration, with the bodies of the types it
@@ -385,7 +256,7 @@ class StructureReader {
       }
       if (cur_.t.IsSymbol('(') || cur_.t.IsSymbol('[')) {
         SkipParenthesized();
-      } else if (Is(Word::kRecord)) {
+      } else if (Is(PascalWord::kRecord)) {
         Advance();
         SkipBody();
       } else if (IsTypeOpener()) {
@@ -400,8 +271,8 @@ class StructureReader {
   // declares ahead, names an external routine or holds its machine code (no
   // body follows).
   bool SkipHeadingRest() {
-    while (!AtEnd() && !cur_.t.IsSymbol(';') && !IsDeclarationStop() && !Is(Word::kVar) &&
-           !Is(Word::kConst) && !Is(Word::kType) && !IsRoutineWord(cur_.w)) {
+    while (!AtEnd() && !cur_.t.IsSymbol(';') && !IsDeclarationStop() && !Is(PascalWord::kVar) &&
+           !Is(PascalWord::kConst) && !Is(PascalWord::kType) && !IsRoutineWord(cur_.w)) {
       if (cur_.t.IsSymbol('(')) {
         SkipParenthesized();
       } else {
@@ -426,38 +297,38 @@ class StructureReader {
 
   void ReadInterface() {
     enum { kOther, kTypes, kVars } mode = kOther;
-    while (!AtEnd() && !Is(Word::kImplementation)) {
+    while (!AtEnd() && !Is(PascalWord::kImplementation)) {
       switch (cur_.w) {
-        case Word::kType:
+        case PascalWord::kType:
           EndVarSection();
           mode = kTypes;
           Advance();
           continue;
-        case Word::kVar:
-        case Word::kThreadvar:
+        case PascalWord::kVar:
+        case PascalWord::kThreadvar:
           EndVarSection();
           mode = kVars;
           var_keyword_ = {Start(cur_.t), End(cur_.t)};
           Advance();
           continue;
-        case Word::kConst:
-        case Word::kResourcestring:
-        case Word::kLabel:
+        case PascalWord::kConst:
+        case PascalWord::kResourcestring:
+        case PascalWord::kLabel:
           EndVarSection();
           mode = kOther;
           Advance();
           continue;
-        case Word::kEnd:
+        case PascalWord::kEnd:
           if (next_.t.IsSymbol('.')) {
             EndVarSection();
             return;
           }
           Advance();
           continue;
-        case Word::kBegin:
-        case Word::kInitialization:
-        case Word::kFinalization:
-        case Word::kInterface:
+        case PascalWord::kBegin:
+        case PascalWord::kInitialization:
+        case PascalWord::kFinalization:
+        case PascalWord::kInterface:
           Advance();
           continue;
         default:
@@ -515,7 +386,7 @@ class StructureReader {
   // "procedure Register;" of the interface; other headings are passed.
   void ReadRoutineDeclaration() {
     SourcePos begin = Start(cur_.t);
-    bool is_procedure = Is(Word::kProcedure);
+    bool is_procedure = Is(PascalWord::kProcedure);
     Advance();
     bool is_register = is_procedure && IsName(cur_, "Register") && !next_.t.IsSymbol('.');
     Advance();
@@ -535,13 +406,13 @@ class StructureReader {
     Token name = cur_;
     Advance();
     Advance();
-    if (Is(Word::kPacked)) Advance();
-    bool is_class = Is(Word::kClass);
+    if (Is(PascalWord::kPacked)) Advance();
+    bool is_class = Is(PascalWord::kClass);
     if (!IsTypeOpener()) {
       SkipDeclaration();
       return;
     }
-    if (Is(Word::kRecord)) {
+    if (Is(PascalWord::kRecord)) {
       Advance();
       SkipBody();
       SkipDeclaration();
@@ -562,7 +433,7 @@ class StructureReader {
       while (!AtEnd() && !cur_.t.IsSymbol(')') && !cur_.t.IsSymbol(';')) Advance();
       if (cur_.t.IsSymbol(')')) Advance();
     }
-    if (cur_.t.IsSymbol(';') || Is(Word::kOf)) {
+    if (cur_.t.IsSymbol(';') || Is(PascalWord::kOf)) {
       SkipDeclaration();
       return;
     }
@@ -578,29 +449,31 @@ class StructureReader {
 
   void ReadFormClassBody() {
     bool class_member = false;  // "class procedure", "class var"
-    while (!AtEnd() && !Is(Word::kImplementation)) {
-      if (Is(Word::kEnd)) {
+    while (!AtEnd() && !Is(PascalWord::kImplementation)) {
+      if (Is(PascalWord::kEnd)) {
         u_.class_closed = true;
         u_.class_end = Start(cur_.t);
         if (u_.public_keyword.found() && !u_.public_end.found()) u_.public_end = u_.class_end;
         Advance();
         return;
       }
-      bool strict = Is(Word::kStrict) && (next_.w == Word::kPrivate || next_.w == Word::kProtected);
+      bool strict = Is(PascalWord::kStrict) &&
+                    (next_.w == PascalWord::kPrivate || next_.w == PascalWord::kProtected);
       if (strict || IsVisibilityWord(cur_.w)) {
         if (u_.public_keyword.found() && !u_.public_end.found()) u_.public_end = Start(cur_.t);
-        if (Is(Word::kPublic) && !u_.public_keyword.found()) u_.public_keyword = Start(cur_.t);
+        if (Is(PascalWord::kPublic) && !u_.public_keyword.found())
+          u_.public_keyword = Start(cur_.t);
         if (strict) Advance();
         Advance();
         class_member = false;
         continue;
       }
-      if (Is(Word::kClass)) {
+      if (Is(PascalWord::kClass)) {
         class_member = true;
         Advance();
         continue;
       }
-      if (Is(Word::kType) || Is(Word::kConst) || Is(Word::kVar)) {
+      if (Is(PascalWord::kType) || Is(PascalWord::kConst) || Is(PascalWord::kVar)) {
         Advance();
         continue;
       }
@@ -617,7 +490,7 @@ class StructureReader {
 
   void ReadMethodDeclaration(bool class_member) {
     SourcePos begin = Start(cur_.t);
-    Word kind = cur_.w;
+    PascalWord kind = cur_.w;
     Advance();
     Token name = cur_;
     Advance();
@@ -632,12 +505,12 @@ class StructureReader {
     auto take = [&](SourceSpan* place) {
       if (!place->found()) *place = span;
     };
-    if (kind == Word::kProcedure && params == Params::kSender) {
+    if (kind == PascalWord::kProcedure && params == Params::kSender) {
       if (IsName(name, "FormCreate")) take(&u_.create_declaration);
       if (IsName(name, "FormDestroy")) take(&u_.destroy_declaration);
-    } else if (kind == Word::kConstructor && IsName(name, "Create")) {
+    } else if (kind == PascalWord::kConstructor && IsName(name, "Create")) {
       take(&u_.constructor_declaration);
-    } else if (kind == Word::kDestructor && IsName(name, "Destroy")) {
+    } else if (kind == PascalWord::kDestructor && IsName(name, "Destroy")) {
       take(&u_.destructor_declaration);
     }
   }
@@ -655,13 +528,13 @@ class StructureReader {
     bool types = false;
     while (!AtEnd()) {
       switch (cur_.w) {
-        case Word::kInitialization:
-        case Word::kFinalization:
-        case Word::kBegin:
+        case PascalWord::kInitialization:
+        case PascalWord::kFinalization:
+        case PascalWord::kBegin:
           u_.end_place = Start(cur_.t);
           FindFinalEnd();
           return;
-        case Word::kEnd:
+        case PascalWord::kEnd:
           if (next_.t.IsSymbol('.')) {
             u_.end_place = Start(cur_.t);
             u_.has_final_end = true;
@@ -669,27 +542,27 @@ class StructureReader {
           }
           Advance();
           continue;
-        case Word::kClass:
+        case PascalWord::kClass:
           if (IsRoutineWord(next_.w)) {
             ReadRoutine(0, true);
           } else {
             Advance();
           }
           continue;
-        case Word::kType:
+        case PascalWord::kType:
           types = true;
           Advance();
           continue;
-        case Word::kVar:
-        case Word::kThreadvar:
-        case Word::kConst:
-        case Word::kResourcestring:
-        case Word::kLabel:
+        case PascalWord::kVar:
+        case PascalWord::kThreadvar:
+        case PascalWord::kConst:
+        case PascalWord::kResourcestring:
+        case PascalWord::kLabel:
           types = false;
           Advance();
           continue;
-        case Word::kImplementation:
-        case Word::kInterface:
+        case PascalWord::kImplementation:
+        case PascalWord::kInterface:
           Advance();
           continue;
         default:
@@ -708,7 +581,7 @@ class StructureReader {
 
   void FindFinalEnd() {
     Advance();
-    while (!AtEnd() && !(Is(Word::kEnd) && next_.t.IsSymbol('.'))) Advance();
+    while (!AtEnd() && !(Is(PascalWord::kEnd) && next_.t.IsSymbol('.'))) Advance();
     u_.has_final_end = !AtEnd();
   }
 
@@ -722,7 +595,7 @@ class StructureReader {
     RoutineBody body;
     body.whole.begin = Start(cur_.t);
     if (class_member) Advance();
-    Word kind = cur_.w;
+    PascalWord kind = cur_.w;
     Advance();
     Token parts[3];
     int count = 0;
@@ -737,7 +610,7 @@ class StructureReader {
     if (!SkipHeadingRest()) return;
     body.heading_end = last_end_;
     bool types = false;
-    while (!Is(Word::kBegin) && !Is(Word::kAsm)) {
+    while (!Is(PascalWord::kBegin) && !Is(PascalWord::kAsm)) {
       if (AtEnd() || IsDeclarationStop()) return;  // no body: the routine is not closed
       if (IsRoutineWord(cur_.w)) {
         types = false;
@@ -745,11 +618,11 @@ class StructureReader {
         if (gave_up_) return;
         continue;
       }
-      if (Is(Word::kType)) {
+      if (Is(PascalWord::kType)) {
         types = true;
         Advance();
-      } else if (Is(Word::kVar) || Is(Word::kConst) || Is(Word::kLabel) || Is(Word::kThreadvar) ||
-                 Is(Word::kResourcestring)) {
+      } else if (Is(PascalWord::kVar) || Is(PascalWord::kConst) || Is(PascalWord::kLabel) ||
+                 Is(PascalWord::kThreadvar) || Is(PascalWord::kResourcestring)) {
         types = false;
         Advance();
       } else if (types) {
@@ -780,33 +653,33 @@ class StructureReader {
     int depth = 0;
     while (!AtEnd()) {
       switch (cur_.w) {
-        case Word::kBegin:
-        case Word::kCase:
-        case Word::kTry:
+        case PascalWord::kBegin:
+        case PascalWord::kCase:
+        case PascalWord::kTry:
           ++depth;
           break;
-        case Word::kAsm:
+        case PascalWord::kAsm:
           ++depth;
           // Assembler through its "end": its operands are no Pascal.
           Advance();
-          while (!AtEnd() && !Is(Word::kEnd)) Advance();
+          while (!AtEnd() && !Is(PascalWord::kEnd)) Advance();
           continue;
-        case Word::kEnd:
+        case PascalWord::kEnd:
           if (Following().t.IsSymbol('.')) return false;
           if (--depth == 0) {
             *end = Start(cur_.t);
             return true;
           }
           break;
-        case Word::kProcedure:
-        case Word::kFunction:
-        case Word::kConstructor:
-        case Word::kDestructor:
+        case PascalWord::kProcedure:
+        case PascalWord::kFunction:
+        case PascalWord::kConstructor:
+        case PascalWord::kDestructor:
           if (IsPlainName(Following())) return false;
           break;
-        case Word::kImplementation:
-        case Word::kInitialization:
-        case Word::kFinalization:
+        case PascalWord::kImplementation:
+        case PascalWord::kInitialization:
+        case PascalWord::kFinalization:
           return false;
         default:
           break;
@@ -816,24 +689,26 @@ class StructureReader {
     return false;
   }
 
-  void Match(Word kind, const Token* parts, int count, Params params, const RoutineBody& body) {
+  void Match(PascalWord kind, const Token* parts, int count, Params params,
+             const RoutineBody& body) {
     auto take = [&](RoutineBody* place) {
       if (!place->whole.found()) *place = body;
     };
     if (count == 1) {
-      if (kind == Word::kProcedure && IsName(parts[0], "Register") && params == Params::kNone) {
+      if (kind == PascalWord::kProcedure && IsName(parts[0], "Register") &&
+          params == Params::kNone) {
         take(&u_.register_body);
       }
       return;
     }
     if (count != 2 || !IsName(parts[0], form_class_)) return;
     const Token& name = parts[1];
-    if (kind == Word::kProcedure && params != Params::kOther) {
+    if (kind == PascalWord::kProcedure && params != Params::kOther) {
       if (IsName(name, "FormCreate")) take(&u_.create_body);
       if (IsName(name, "FormDestroy")) take(&u_.destroy_body);
-    } else if (kind == Word::kConstructor && IsName(name, "Create")) {
+    } else if (kind == PascalWord::kConstructor && IsName(name, "Create")) {
       take(&u_.constructor_body);
-    } else if (kind == Word::kDestructor && IsName(name, "Destroy")) {
+    } else if (kind == PascalWord::kDestructor && IsName(name, "Destroy")) {
       take(&u_.destructor_body);
     }
   }
