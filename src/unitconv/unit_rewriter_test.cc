@@ -406,6 +406,15 @@ TEST_F(UnitRewriterTest, LayoutsAsPeopleWriteThem) {
                          "{$IFDEF WIN32}\n  case Tag of\n{$ELSE}\n  case Tag + 1 of\n"
                          "{$ENDIF}\n  1: Tag := 0;\n  end;\n");
        }},
+      {"the resource directive in a branch for another compiler",
+       [](std::string s) {
+         return Replaced(s, "{$R *.DFM}\n",
+                         "{$IFDEF FPC}\n{$R *.lfm}\n{$ELSE}\n{$R *.DFM}\n{$ENDIF}\n");
+       },
+       [](std::string s) {
+         return Replaced(s, "{$R *.RES}\n",
+                         "{$IFDEF FPC}\n{$R *.lfm}\n{$ELSE}\n{$R *.RES}\n{$ENDIF}\n");
+       }},
       {"a routine of machine code in front of the handlers",
        [](std::string s) {
          return Replaced(s, "{$R *.DFM}\n", "{$R *.DFM}\n\nfunction Result: Word; inline($90);\n");

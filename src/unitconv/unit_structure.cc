@@ -120,6 +120,11 @@ class StructureReader {
   }
 
   void ReadDirective(const PascalToken& t) {
+    // The form's resource counts in every branch: units for two compilers
+    // name theirs in a branch of its own.
+    if (!u_.resource_directive.found() && IsFormResourceDirective(t.text)) {
+      u_.resource_directive = {Start(t), End(t)};
+    }
     std::string_view text = t.text.substr(t.text[0] == '{' ? 2 : 3);
     size_t length = 0;
     while (length < text.size() && IsIdentifierByte(text[length])) ++length;
@@ -134,9 +139,6 @@ class StructureReader {
     if (opens) ++open_conditions_;
     if (closes && open_conditions_ > 0) --open_conditions_;
     if ((name == "ELSE" || name == "ELSEIF") && open_conditions_ > 0) skip_depth_ = 1;
-    if (!u_.resource_directive.found() && IsFormResourceDirective(t.text)) {
-      u_.resource_directive = {Start(t), End(t)};
-    }
   }
 
   void Advance() {
