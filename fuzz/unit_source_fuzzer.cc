@@ -1,9 +1,9 @@
 // Fuzz target: a unit source rewritten into a component unit with fixed job
 // fields, and the scan of its interface uses clause. The rewriting loads and
 // saves files, so each process works in a private folder on /dev/shm. Any
-// input must end in the component unit, the missing-line report (which
-// removes the component's resource file) or a list error; the source unit is
-// never changed, and no target unit is left after a failure.
+// input must end in the component unit or the missing-line report (which
+// removes the component's resource file), never in a list error; the source
+// unit is never changed, and no target unit is left after a report.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -88,28 +88,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fail("the beginning of a unit decided the uses clause otherwise than the whole");
   }
 
-  enum { kGood, kReported, kListError } outcome = kGood;
+  bool reported = false;
   try {
     navro::ConvertUnit(job);
   } catch (const navro::EAbort&) {
-    outcome = kReported;
+    reported = true;
   } catch (const navro::EListError&) {
-    outcome = kListError;
+    Fail("a unit ran off the end of its lines");
   }
   if (ReadWhole(job.SourceUnit) != source) Fail("the source unit changed");
   bool has_target = std::filesystem::exists(job.TargetUnit);
   bool has_resource = std::filesystem::exists(resource);
-  switch (outcome) {
-    case kGood:
-      if (!has_target || !has_resource) Fail("a good run left no target unit or no resource");
-      break;
-    case kReported:
-      if (has_target || has_resource) Fail("a missing line left a target file");
-      break;
-    case kListError:
-      if (has_target || !has_resource)
-        Fail("a list error wrote the target or removed the resource");
-      break;
+  if (!reported && (!has_target || !has_resource)) {
+    Fail("a good run left no target unit or no resource");
   }
+  if (reported && (has_target || has_resource)) Fail("a missing line left a target file");
   return 0;
 }

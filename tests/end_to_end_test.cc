@@ -267,13 +267,10 @@ TEST_F(WorkedExampleTest, MissingRequiredLinesAreReported) {
       {"INTERFACE", Replaced(Replaced(unit, "unit Unit1;\r\n", ""), "interface\r\n", "")},
       {"UNIT ", Replaced(unit, "unit Unit1;\r\n", "")},
       {"{$R *.DFM}", Replaced(Replaced(unit, "{$R *.DFM}", "{$R *.RES}"), "end.", "")},
-      {"VAR", Replaced(unit, "var\r\n  Form1: TForm1;\r\n", "")},
       {"IMPLEMENTATION", Replaced(unit, "implementation\r\n", "")},
       {" = CLASS(TFORM)", Replaced(unit, "= class(TForm)", "= class(TCustomForm)")},
-      {"  PRIVATE", Replaced(Replaced(unit, "  private\r\n", ""), "  public\r\n", "")},
       {"FORMCREATE(SENDER: TOBJECT)", Replaced(unit, kCreate, "procedure TForm1.Create;")},
       {"FORMDESTROY(SENDER: TOBJECT)", Replaced(unit, kDestroy, "procedure TForm1.Destroy;")},
-      {"  PUBLIC", Replaced(unit, "  public\r\n", "")},
       {"  END;", Replaced(unit, "  end;\r\n", "")},
       {"TFORM1.CREATE(",
        Replaced(unit, "    { Public declarations }\r\n",
@@ -284,9 +281,9 @@ TEST_F(WorkedExampleTest, MissingRequiredLinesAreReported) {
       {"PROCEDURE REGISTER;",
        Replaced(unit, "\r\nimplementation", "\r\nprocedure Register;\r\nimplementation")},
       {"END.", Replaced(unit, "end.", "")},
-      // With a palette page, "implementation" is looked for from the class on.
-      {"IMPLEMENTATION", Replaced(Replaced(unit, "implementation\r\n", ""), "type\r\n",
-                                  "implementation\r\ntype\r\n")},
+      // The form class is a class of the interface.
+      {" = CLASS(TFORM)", Replaced(Replaced(unit, "implementation\r\n", ""), "type\r\n",
+                                   "implementation\r\ntype\r\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -300,18 +297,15 @@ TEST_F(WorkedExampleTest, MissingRequiredLinesAreReported) {
   }
 }
 
-TEST_F(WorkedExampleTest, HandlerWithoutEndEndsInTheListIndexError) {
+TEST_F(WorkedExampleTest, HandlerWithoutEndIsReported) {
   WriteSource(Replaced(Replaced(ExampleFile("unit1.pas"), "-1;\r\nend;\r\n", "-1;\r\n"),
                        "+ 1;\r\nend;\r\n", "+ 1;\r\n"));
   auto r = RunNavroExe({"unit1", "panelx", "Samples"}, dir_.path());
-  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err.rfind("Application Error: Error\nException EListError in\nmodule ", 0), 0u)
-      << r.err;
-  EXPECT_NE(r.err.find("\nList index out of bounds.\n\n[OK]\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, Box("Error", "Line \"FORMDESTROY(SENDER: TOBJECT)\" not found in unit1.pas."));
   ExpectSourceUnchanged();
-  // The resource that the form stage wrote stays; no unit is written.
-  EXPECT_EQ(ListDir(dir_.path()), (Strings{"panelx.res", "unit1.dfm", "unit1.pas"}));
+  EXPECT_EQ(ListDir(dir_.path()), (Strings{"unit1.dfm", "unit1.pas"}));
 }
 
 // One pair of the corpus: its folder, and its unit's base name.
@@ -543,19 +537,13 @@ using LaterFormEndToEndTest = CorpusPairTest;
 // (068-075), convert: the first component becomes the root of the resource,
 // which bears its name and holds the component's children. Two units of one
 // project indent their "Private" by three blanks, not the layout's two: they
-// stop at the unit, with the resource deleted.
+// convert as well.
 TEST_F(LaterFormEndToEndTest, LaterFormFilesConvert) {
-  Strings layout_stops;
   for (int n = 62; n <= 75; ++n) {
     std::string id = "0" + std::to_string(n);
     SCOPED_TRACE(id);
     ScopedTempDir dir;
     auto r = Convert(id, dir);
-    if (r.exit_code == 2 && r.err.find("\nLine \"  PRIVATE\" not found in") != std::string::npos) {
-      layout_stops.push_back(id);
-      EXPECT_EQ(ListDir(dir.path()), Sorted({base_ + ".dfm", base_ + ".pas"}));
-      continue;
-    }
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string& first = manifest_[id].first_component;
     std::string name = first.substr(0, first.find(": "));
@@ -570,7 +558,6 @@ TEST_F(LaterFormEndToEndTest, LaterFormFilesConvert) {
     EXPECT_EQ(ListDir(dir.path()),
               Sorted({base_ + ".dfm", base_ + ".pas", "comp.pas", "comp.res"}));
   }
-  EXPECT_EQ(layout_stops, (Strings{"065", "075"}));
 }
 
 // First components that give no class of their own: 061's has no name,

@@ -587,12 +587,12 @@ TEST_F(FaultTest, ControlCharactersInTheAncestorClass) {
 }
 
 TEST_F(FaultTest, ControlCharactersInTheFormClass) {
-  // A unit that declares a constructor makes the report name the form class.
-  WriteSource(Replaced(ExampleFile("unit1.pas"), "    { Public declarations }\r\n",
-                       "    { Public declarations }\r\n    constructor Create(AOwner: TComponent);\r\n"),
+  // No class of the unit can bear such a name, and the report names only the
+  // key of the class header.
+  WriteSource(ExampleFile("unit1.pas"),
               ExampleForm([](FormBuilder&) {}, "Panel1", "TPanel", "TFo\x1B[2Jrm1\x1B"));
   auto r = Run();
-  ExpectReported(r, "Line \"TFO\\x1B[2JRM1\\x1B.CREATE(\" not found in unit1.pas.");
+  ExpectReported(r, "Line \" = CLASS(TFORM)\" not found in unit1.pas.");
   EXPECT_TRUE(OnlyLineBreaks(r.err));
   ExpectLeft({});
 }

@@ -5,6 +5,7 @@
 
 #include "common/case_folding.h"
 #include "unitconv/pascal_lexer.h"
+#include "unitconv/pascal_words.h"
 
 namespace navro {
 
@@ -13,101 +14,6 @@ namespace {
 // Routines nested deeper than this are no real code; the method that holds
 // them is left as it is rather than followed down without end.
 constexpr int kMaxNesting = 64;
-
-// The reserved words that the scan follows. Each identifier is looked up
-// once, when it is read.
-enum class Word {
-  kNone,
-  kAsm,
-  kBegin,
-  kCase,
-  kClass,
-  kConstructor,
-  kDestructor,
-  kDispinterface,
-  kEnd,
-  kFunction,
-  kFinalization,
-  kImplementation,
-  kInitialization,
-  kInterface,
-  kObject,
-  kOf,
-  kOperator,
-  kPacked,
-  kProcedure,
-  kRecord,
-  kTry,
-};
-
-Word Classify(const PascalToken& t) {
-  if (t.kind != PascalToken::kIdentifier || t.escaped) return Word::kNone;
-  std::string_view s = t.text;
-  char lower[16];
-  if (s.size() < 2 || s.size() > sizeof lower) return Word::kNone;
-  for (size_t i = 0; i < s.size(); ++i) lower[i] = static_cast<char>(s[i] | 0x20);
-  std::string_view w(lower, s.size());
-  // A letter's bit 0x20 makes it small; other characters that it changes
-  // give no word below, as every word is made of letters only.
-  switch (w.size()) {
-    case 2:
-      return w == "of" ? Word::kOf : Word::kNone;
-    case 3:
-      return w == "end"   ? Word::kEnd
-             : w == "try" ? Word::kTry
-             : w == "asm" ? Word::kAsm
-                          : Word::kNone;
-    case 4:
-      return w == "case" ? Word::kCase : Word::kNone;
-    case 5:
-      return w == "begin" ? Word::kBegin : w == "class" ? Word::kClass : Word::kNone;
-    case 6:
-      return w == "record"   ? Word::kRecord
-             : w == "object" ? Word::kObject
-             : w == "packed" ? Word::kPacked
-                             : Word::kNone;
-    case 8:
-      return w == "function" ? Word::kFunction : w == "operator" ? Word::kOperator : Word::kNone;
-    case 9:
-      return w == "procedure"   ? Word::kProcedure
-             : w == "interface" ? Word::kInterface
-                                : Word::kNone;
-    case 10:
-      return w == "destructor" ? Word::kDestructor : Word::kNone;
-    case 11:
-      return w == "constructor" ? Word::kConstructor : Word::kNone;
-    case 12:
-      return w == "finalization" ? Word::kFinalization : Word::kNone;
-    case 13:
-      return w == "dispinterface" ? Word::kDispinterface : Word::kNone;
-    case 14:
-      return w == "implementation"   ? Word::kImplementation
-             : w == "initialization" ? Word::kInitialization
-                                     : Word::kNone;
-    default:
-      return Word::kNone;
-  }
-}
-
-bool IsRoutineWord(Word w) {
-  return w == Word::kProcedure || w == Word::kFunction || w == Word::kConstructor ||
-         w == Word::kDestructor || w == Word::kOperator;
-}
-
-// The directives that may follow a routine heading in an implementation,
-// each closed by its own ";".
-bool IsHeadingDirective(const PascalToken& t) {
-  static constexpr std::string_view kDirectives[] = {
-      "overload",   "inline",       "register", "pascal",  "cdecl",   "stdcall",  "safecall",
-      "assembler",  "far",          "near",     "export",  "forward", "external", "static",
-      "deprecated", "experimental", "platform", "library", "varargs", "local",    "nostackframe",
-      "interrupt",  "reintroduce",  "override", "virtual", "dynamic", "message",  "final"};
-  if (t.kind != PascalToken::kIdentifier || t.escaped) return false;
-  for (std::string_view d : kDirectives) {
-    if (SameTextAscii(t.text, d)) return true;
-  }
-  return false;
-}
 
 constexpr size_t kNoName = kMaxCodeUseNames;
 
@@ -125,19 +31,19 @@ class CodeUseScan {
   }
 
   std::vector<CodeUse> Run() {
-    while (!AtEnd() && !Is(Word::kImplementation)) Advance();
+    while (!AtEnd() && !Is(PascalWord::kImplementation)) Advance();
     Advance();
     int type_depth = 0;  // the types opened in a type section of the implementation
     uint64_t unused = 0;
     while (!AtEnd()) {
       if (type_depth == 0) {
         if (!recovering_ &&
-            (Is(Word::kBegin) || Is(Word::kInitialization) || Is(Word::kFinalization))) {
+            (Is(PascalWord::kBegin) || Is(PascalWord::kInitialization) || Is(PascalWord::kFinalization))) {
           Advance();
           ParseUnitBlock();
           break;
         }
-        if (Is(Word::kEnd)) {
+        if (Is(PascalWord::kEnd)) {
           Advance();
           if (cur_.IsSymbol('.')) break;  // the end of the unit
           continue;
@@ -184,7 +90,7 @@ class CodeUseScan {
       }
     }
   }
-  bool Is(Word w) const { return cur_word_ == w; }
+  bool Is(PascalWord w) const { return cur_word_ == w; }
   uint64_t CurMask() const { return cur_name_ == kNoName ? 0 : uint64_t{1} << cur_name_; }
 
   void RecordUse(bool in_method) {
@@ -220,18 +126,18 @@ class CodeUseScan {
   // opened there in `type_depth`.
   void StepDeclaration(int& type_depth, uint64_t& declares) {
     declares |= CurMask();
-    if (Is(Word::kRecord)) {
+    if (Is(PascalWord::kRecord)) {
       ++type_depth;
-    } else if ((Is(Word::kClass) || Is(Word::kObject) || Is(Word::kInterface) ||
-                Is(Word::kDispinterface)) &&
-               (prev_symbol_ == '=' || prev_word_ == Word::kPacked)) {
+    } else if ((Is(PascalWord::kClass) || Is(PascalWord::kObject) || Is(PascalWord::kInterface) ||
+                Is(PascalWord::kDispinterface)) &&
+               (prev_symbol_ == '=' || prev_word_ == PascalWord::kPacked)) {
       // "class;" and "class(TBase);" declare ahead; "class of" is a class
       // reference: none of them has an "end".
       Advance();
       if (cur_.IsSymbol('(')) declares |= SkipParenthesized();
-      if (!cur_.IsSymbol(';') && !Is(Word::kOf)) ++type_depth;
+      if (!cur_.IsSymbol(';') && !Is(PascalWord::kOf)) ++type_depth;
       return;
-    } else if (Is(Word::kEnd) && type_depth > 0) {
+    } else if (Is(PascalWord::kEnd) && type_depth > 0) {
       --type_depth;
     }
     Advance();
@@ -244,7 +150,7 @@ class CodeUseScan {
   void ParseUnitRoutine() {
     Advance();
     // "procedure(" or "procedure of object" is a procedural type.
-    if (cur_.kind != PascalToken::kIdentifier || Is(Word::kOf)) return;
+    if (cur_.kind != PascalToken::kIdentifier || Is(PascalWord::kOf)) return;
     bool of_class = SameTextAscii(cur_.Name(), class_);
     int parts = 1;
     Advance();
@@ -293,10 +199,10 @@ class CodeUseScan {
       // The routines nested in a routine that declares a name see that
       // declaration too: what they found of it is taken back.
       if (declares != 0) DropUses(mark, declares);
-      if (Is(Word::kAsm)) {
+      if (Is(PascalWord::kAsm)) {
         Advance();
         SkipAsm();
-      } else if (Is(Word::kBegin)) {
+      } else if (Is(PascalWord::kBegin)) {
         Advance();
         ParseStatements(in_method, hidden | declares);
       }
@@ -314,10 +220,10 @@ class CodeUseScan {
     int type_depth = 0;
     while (!AtEnd()) {
       if (type_depth == 0) {
-        if (Is(Word::kBegin) || Is(Word::kAsm)) break;
+        if (Is(PascalWord::kBegin) || Is(PascalWord::kAsm)) break;
         if (IsRoutineWord(cur_word_)) {
           Advance();
-          if (cur_.kind == PascalToken::kIdentifier && !Is(Word::kOf)) {
+          if (cur_.kind == PascalToken::kIdentifier && !Is(PascalWord::kOf)) {
             declares |= CurMask();
             Advance();
             ParseRoutine(in_method, hidden | declares);
@@ -334,14 +240,14 @@ class CodeUseScan {
   void ParseStatements(bool in_method, uint64_t hidden) {
     int depth = 1;
     while (!AtEnd()) {
-      if (Is(Word::kAsm)) {
+      if (Is(PascalWord::kAsm)) {
         Advance();
         SkipAsm();
         continue;
       }
-      if (Is(Word::kBegin) || Is(Word::kCase) || Is(Word::kTry)) {
+      if (Is(PascalWord::kBegin) || Is(PascalWord::kCase) || Is(PascalWord::kTry)) {
         ++depth;
-      } else if (Is(Word::kEnd)) {
+      } else if (Is(PascalWord::kEnd)) {
         if (--depth == 0) {
           Advance();
           return;
@@ -357,12 +263,12 @@ class CodeUseScan {
   // "end." of the unit: statements outside every routine.
   void ParseUnitBlock() {
     while (!AtEnd()) {
-      if (Is(Word::kAsm)) {
+      if (Is(PascalWord::kAsm)) {
         Advance();
         SkipAsm();
         continue;
       }
-      if (Is(Word::kEnd)) {
+      if (Is(PascalWord::kEnd)) {
         Advance();
         if (cur_.IsSymbol('.')) return;
         continue;
@@ -374,7 +280,7 @@ class CodeUseScan {
 
   // Assembler through its "end": its operands are no Pascal expressions.
   void SkipAsm() {
-    while (!AtEnd() && !Is(Word::kEnd)) Advance();
+    while (!AtEnd() && !Is(PascalWord::kEnd)) Advance();
     Advance();
   }
 
@@ -382,10 +288,10 @@ class CodeUseScan {
   std::string_view class_;
   std::span<const std::string_view> names_;
   PascalToken cur_;
-  Word cur_word_ = Word::kNone;
+  PascalWord cur_word_ = PascalWord::kNone;
   size_t cur_name_ = kNoName;
   char prev_symbol_ = '\0';  // the token before, when it is a one-character symbol
-  Word prev_word_ = Word::kNone;
+  PascalWord prev_word_ = PascalWord::kNone;
   bool previous_is_self_ = false;         // the token before is Self
   bool before_previous_is_self_ = false;  // the token before that is Self
   std::vector<CodeUse> uses_;

@@ -50,9 +50,11 @@ class UnitEditor {
   // nothing. Returns `index`.
   int DeleteFoundLine(int index);
 
- private:
+  // The report of a missing line with `key`, as FindLine gives it: never
+  // returns.
   [[noreturn]] void ReportMissingLine(std::string_view key) const;
 
+ private:
   LineList& lines_;
   const JobFields& job_;
   int section_start_ = 0;

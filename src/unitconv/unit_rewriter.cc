@@ -13,18 +13,15 @@
 #include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
-#include "unitconv/block_edits.h"
 #include "unitconv/line_search.h"
 #include "unitconv/review_places.h"
 #include "unitconv/self_reference.h"
+#include "unitconv/tracked_lines.h"
+#include "unitconv/unit_structure.h"
 
 namespace navro {
 
 namespace {
-
-constexpr unsigned kMust = lfMustExist;
-constexpr unsigned kWhole = lfWholeLine;
-constexpr unsigned kMustWhole = lfMustExist | lfWholeLine;
 
 const char kBanner[] = "Component unit created.";
 
@@ -41,14 +38,6 @@ std::string QuotedForLiteral(std::string_view text) {
     if (c == '\'') out += '\'';
   }
   return out;
-}
-
-// `text` without the blanks and control characters around it.
-std::string TrimmedName(std::string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-  return std::string(text.substr(begin, end - begin));
 }
 
 // Writes to `out` the line with `component_class` in place of the form class
@@ -71,71 +60,132 @@ bool RenameQualifiers(std::string_view line, std::string_view key, std::string_v
   return true;
 }
 
-// The rewriting itself, on the loaded lines. The comments name what each
-// group of edits achieves in the generated unit.
+// The rewriting itself, on the loaded lines. The places come from the
+// unit's structure, read once before the first edit; the comments name what
+// each group of edits achieves in the generated unit.
 class UnitRewriter {
  public:
-  UnitRewriter(LineList& lines, const JobFields& job) : lines_(lines), job_(job), ed_(lines, job) {}
+  UnitRewriter(LineList& lines, const JobFields& job)
+      : lines_(lines), job_(job), ed_(lines, job), edits_(lines) {}
 
-  // Returns what the later steps need of the unit: the form variable's name,
-  // taken before its line goes.
   RewrittenUnit Run() {
+    s_ = ReadUnitStructure(lines_, job_.FormClass, job_.ComponentName);
     RewriteHeadingAndResource();
     DeleteFormVariable();
     RewriteClassHeader();
     CollectConstructor();
     CollectDestructor();
-    FindPublicSectionEnd();
+    if (!s_.class_closed) ed_.ReportMissingLine("  end;");
     RemoveOldConstructorAndDestructor();
     InsertDeclarationsAndBodies();
     RewriteRegistration();
     RenameMethodQualifiers();
-    return std::move(unit_);
+    return {s_.form_variable_name};
   }
 
  private:
-  int Last() const { return ed_.Last(); }
+  // Replaces the text of `span`: a span with nothing else on its lines gives
+  // way to `whole_line`, any other to `text`.
+  void ReplaceSpan(SourceSpan span, std::string_view whole_line, std::string_view text) {
+    SourcePos begin = edits_.Now(span.begin), end = edits_.Now(span.end);
+    if (IsBlank(lines_.Get(begin.line).substr(0, begin.column)) &&
+        HoldsNoCode(lines_.Get(end.line).substr(end.column))) {
+      edits_.Replace({begin.line, 0}, {end.line, lines_.Get(end.line).size()}, whole_line);
+    } else {
+      edits_.Replace(begin, end, text);
+    }
+  }
+
+  // Removes the text of `span`, with its lines when they hold nothing else.
+  // With `blank_after`, the line after a removed routine goes too when it
+  // holds only blanks and tabs: the blank line that separates two routines.
+  void DeleteSpan(SourceSpan span, bool blank_after) {
+    SourcePos begin = edits_.Now(span.begin), end = edits_.Now(span.end);
+    if (!IsBlank(lines_.Get(begin.line).substr(0, begin.column)) ||
+        !HoldsNoCode(lines_.Get(end.line).substr(end.column))) {
+      edits_.Replace(begin, end, "");
+      return;
+    }
+    edits_.DeleteLines(begin.line, end.line - begin.line + 1);
+    if (blank_after && begin.line < lines_.Count() && IsBlank(lines_.Get(begin.line))) {
+      edits_.DeleteLines(begin.line, 1);
+    }
+  }
+
+  // The line of `place` now, broken in front of it when other text precedes
+  // it there: the lines inserted in front of it must not split that line.
+  int LineStartingAt(SourcePos place) {
+    SourcePos now = edits_.Now(place);
+    if (!IsBlank(lines_.Get(now.line).substr(0, now.column))) {
+      edits_.Split(now);
+      ++now.line;
+    }
+    return now.line;
+  }
 
   // The unit is named after the target file; the form's resource directive
   // becomes the component's.
   void RewriteHeadingAndResource() {
-    int interface = ed_.FindLine("interface", 0, Last(), kMustWhole);
-    int heading = ed_.FindLine("unit ", 0, interface, kMust);
-    std::string name = ChangeFileExt(ExtractFileName(job_.TargetUnit), "");
-    lines_.Put(heading, "unit " + name + ";");
-    int directive = ed_.FindLine("{$R *.DFM}", 0, Last(), kMustWhole);
-    lines_.Put(directive, "{$R *.RES}");
+    if (!s_.interface_keyword.found()) ed_.ReportMissingLine("interface");
+    if (!s_.heading.found()) ed_.ReportMissingLine("unit ");
+    std::string heading = "unit " + ChangeFileExt(ExtractFileName(job_.TargetUnit), "") + ";";
+    ReplaceSpan(s_.heading, heading, heading);
+    if (!s_.resource_directive.found()) ed_.ReportMissingLine("{$R *.DFM}");
+    ReplaceSpan(s_.resource_directive, "{$R *.RES}", "{$R *.RES}");
   }
 
-  // The form variable has no place in a component unit. Its "var" line goes
-  // too when nothing else is declared there.
+  // The form variable has no place in a component unit. Its "var" goes too
+  // when nothing else is declared there.
   void DeleteFormVariable() {
-    std::string key = ": ";
-    key.append(job_.FormClass).append(";");
-    int var = ed_.FindLine("var", 0, Last(), kMustWhole);
-    int implementation = ed_.FindLine("implementation", 0, Last(), kMustWhole);
-    int found = ed_.FindLine(key, var, implementation, 0);
-    if (found == -1) return;
-    std::string_view line = lines_.Get(found);
-    unit_.form_variable = TrimmedName(line.substr(0, line.find(':')));
-    lines_.Delete(found);
-    if (lines_.Get(found).empty() && SameTextAscii(lines_.Get(found - 1), "var")) {
-      lines_.Delete(found - 1);
-    }
+    if (!s_.implementation_keyword.found()) ed_.ReportMissingLine("implementation");
+    if (!s_.form_variable.found()) return;
+    DeleteSpan(s_.form_variable, false);
+    if (s_.var_keyword.found()) DeleteSpan(s_.var_keyword, false);
   }
 
   // The form class becomes the component class, without the field of the
   // component it replaces.
   void RewriteClassHeader() {
-    class_header_ = ed_.FindLine(" = class(TForm)", 0, Last(), kMust);
-    std::string header = "  ";
-    header.append(job_.ComponentClass).append(" = class(").append(job_.AncestorClass).append(")");
-    lines_.Put(class_header_, std::move(header));
-    ed_.set_section_start(class_header_);
-    ed_.set_section_end(ed_.FindLine("  private", 0, Last(), kMustWhole));
-    std::string field = " ";
-    field.append(job_.ComponentName).append(": ");
-    ed_.DeleteFoundLine(ed_.FindLine(field, class_header_, ed_.section_end(), 0));
+    if (!s_.class_header.found()) ed_.ReportMissingLine(" = class(TForm)");
+    std::string header = job_.ComponentClass + " = class(" + job_.AncestorClass + ")";
+    ReplaceSpan(s_.class_header, "  " + header, header);
+    if (s_.component_field.found()) DeleteSpan(s_.component_field, false);
+  }
+
+  // Moves a handler's statements to the end of `body` and its declarations
+  // (a local var section, nested routines) in front of `body`'s "begin",
+  // then removes the handler.
+  void MoveHandler(const RoutineBody& handler, LineList& body) {
+    int at = body.Find("begin");
+    if (at == -1) at = body.Count();
+    LineList declarations;
+    declarations.ShareLoadedText(lines_);
+    AddTextBetween(edits_.Now(handler.heading_end), edits_.Now(handler.begin.begin), declarations);
+    for (int i = 0, n = declarations.Count(); i < n; ++i) body.Insert(at + i, declarations.Get(i));
+    AddTextBetween(edits_.Now(handler.begin.end), edits_.Now(handler.end), body);
+    DeleteSpan(handler.whole, true);
+  }
+
+  // Appends the lines between `from` and `to` to `out`: the lines in between
+  // whole, and the parts of the two lines when they hold more than blanks.
+  // A part of a line that holds more, indented as a statement of `out`.
+  void AddPart(std::string_view part, LineList& out) {
+    size_t first = part.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return;
+    part = part.substr(first, part.find_last_not_of(" \t") + 1 - first);
+    out.Add("  " + std::string(part));
+  }
+
+  void AddTextBetween(SourcePos from, SourcePos to, LineList& out) {
+    std::string_view first = lines_.Get(from.line);
+    if (from.line == to.line) {
+      AddPart(first.substr(from.column, to.column - from.column), out);
+      return;
+    }
+    AddPart(first.substr(from.column), out);
+    for (int i = from.line + 1; i < to.line; ++i) out.Add(lines_.Get(i));
+    std::string_view last = lines_.Get(to.line).substr(0, to.column);
+    if (!IsBlank(last)) out.Add(last);
   }
 
   // The constructor loads the component's stored properties from its
@@ -155,87 +205,82 @@ class UnitRewriter {
     std::string load = "  ReadComponentRes('";
     load.append(job_.ComponentClass.substr(0, kResourceNameLength)).append("',self);");
     ctor_body_->Add(load);
-    const char kCreate[] = "FormCreate(Sender: TObject)";
-    if (ed_.DeleteFoundLine(ed_.FindLine(kCreate, class_header_, ed_.section_end(), 0)) != -1) {
-      MoveMethodBody(ed_, kCreate, *ctor_body_);
+    if (s_.create_declaration.found()) {
+      DeleteSpan(s_.create_declaration, false);
+      if (!s_.create_body.whole.found()) ed_.ReportMissingLine("FormCreate(Sender: TObject)");
+      MoveHandler(s_.create_body, *ctor_body_);
     }
     ctor_body_->Add("end;");
   }
 
   // Only a form with a destroy handler gives the component a destructor.
   void CollectDestructor() {
-    const char kDestroy[] = "FormDestroy(Sender: TObject)";
-    if (ed_.DeleteFoundLine(ed_.FindLine(kDestroy, class_header_, ed_.section_end(), 0)) == -1) {
-      return;
-    }
+    if (!s_.destroy_declaration.found()) return;
+    DeleteSpan(s_.destroy_declaration, false);
     dtor_body_ = std::make_unique<LineList>();
     dtor_body_->ShareLoadedText(lines_);
     dtor_body_->Add("");
     dtor_body_->Add("destructor " + job_.ComponentClass + ".Destroy;");
     dtor_body_->Add("begin");
-    MoveMethodBody(ed_, kDestroy, *dtor_body_);
+    if (!s_.destroy_body.whole.found()) ed_.ReportMissingLine("FormDestroy(Sender: TObject)");
+    MoveHandler(s_.destroy_body, *dtor_body_);
     dtor_body_->Add("  inherited Destroy;");
     dtor_body_->Add("end;");
-  }
-
-  // The new declarations go at the end of the public section: above the
-  // class's "  published" line, else above its "  end;".
-  void FindPublicSectionEnd() {
-    public_ = ed_.FindLine("  public", class_header_, Last(), kMustWhole);
-    if (Pos(" declarations }", lines_.Get(public_ + 1)) != 0) ++public_;
-    ed_.set_section_start(public_);
-    int end = ed_.FindLine("  published", public_, Last(), kWhole);
-    // A published section of a later class is not this class's: declarations
-    // put there would leave this class without them.
-    int class_end = end == -1 ? -1 : ed_.FindLine("  end;", public_, end, kWhole);
-    if (end == -1 || class_end != -1) end = ed_.FindLine("  end;", public_, Last(), kMustWhole);
-    ed_.set_section_end(end);
   }
 
   // A constructor or destructor the form declared itself gives way to the
   // generated one; its statements are lost.
   void RemoveOldConstructorAndDestructor() {
-    if (ed_.DeleteFoundLine(ed_.FindLine("constructor Create(", public_, ed_.section_end(), 0)) !=
-        -1) {
-      DeleteThroughEnd(ed_, ed_.FindLine(job_.FormClass + ".Create(", public_, Last(), kMust));
+    if (s_.constructor_declaration.found()) {
+      DeleteSpan(s_.constructor_declaration, false);
+      if (!s_.constructor_body.whole.found()) ed_.ReportMissingLine(job_.FormClass + ".Create(");
+      DeleteSpan(s_.constructor_body.whole, true);
     }
-    if (ed_.DeleteFoundLine(ed_.FindLine("destructor Destroy;", public_, ed_.section_end(), 0)) !=
-        -1) {
-      DeleteThroughEnd(ed_, ed_.FindLine(job_.FormClass + ".Destroy;", public_, Last(), kMust));
+    if (s_.destructor_declaration.found()) {
+      DeleteSpan(s_.destructor_declaration, false);
+      if (!s_.destructor_body.whole.found()) ed_.ReportMissingLine(job_.FormClass + ".Destroy;");
+      DeleteSpan(s_.destructor_body.whole, true);
     }
   }
 
-  // Moves every line of `body` to `at`, in order, leaving `body` empty.
-  void InsertBody(LineList& body, int at) {
-    for (int i = 0, n = body.Count(); i < n; ++i) lines_.Insert(at + i, body.Get(i));
-    body.Clear();
+  // Where the bodies go: at the end of the implementation section, in front
+  // of the blank line above its end, or right above the end when no blank
+  // line is there (a routine's "end;" must stay whole).
+  int BodyPlace() {
+    int end = edits_.Now(s_.end_place).line;
+    return end > 0 && IsBlank(lines_.Get(end - 1)) ? end - 1 : end;
   }
 
-  // The end of the unit is taken before each declaration is inserted, so the
-  // bodies land in front of the line above "end." (the blank line there).
+  // The new declarations go at the end of the public section; without one,
+  // a public section is opened for them above the class's "end".
   void InsertDeclarationsAndBodies() {
-    int unit_end = ed_.FindLine("end.", public_, Last(), kMustWhole);
+    if (!s_.has_final_end) ed_.ReportMissingLine("end.");
+    bool has_public = s_.public_keyword.found();
+    int declarations = LineStartingAt(has_public ? s_.public_end : s_.class_end);
+    LineStartingAt(s_.end_place);
+    if (!has_public) edits_.InsertLine(declarations++, "  public");
     if (dtor_body_) {
-      lines_.Insert(ed_.section_end(), "    destructor Destroy; override;");
-      InsertBody(*dtor_body_, unit_end);
+      edits_.InsertLine(declarations, "    destructor Destroy; override;");
+      edits_.InsertLines(BodyPlace(), *dtor_body_);
     }
-    unit_end = ed_.FindLine("end.", public_, Last(), kMustWhole);
-    lines_.Insert(ed_.section_end(), "    constructor Create(AOwner: TComponent); override;");
-    InsertBody(*ctor_body_, unit_end);
+    edits_.InsertLine(declarations, "    constructor Create(AOwner: TComponent); override;");
+    edits_.InsertLines(BodyPlace(), *ctor_body_);
   }
 
   // Any registration the form unit had is replaced; a palette page gets a new
   // one.
   void RewriteRegistration() {
     const char kRegister[] = "procedure Register;";
-    if (ed_.DeleteFoundLine(ed_.FindLine(kRegister, public_, Last(), 0)) != -1) {
-      DeleteThroughEnd(ed_, ed_.FindLine(kRegister, public_, Last(), kMust));
+    if (s_.register_declaration.found()) {
+      DeleteSpan(s_.register_declaration, false);
+      if (!s_.register_body.whole.found()) ed_.ReportMissingLine(kRegister);
     }
+    if (s_.register_body.whole.found()) DeleteSpan(s_.register_body.whole, true);
     if (job_.PaletteTab.empty()) return;
-    int implementation = ed_.FindLine("implementation", public_, Last(), kMustWhole);
-    lines_.Insert(implementation, "");
-    lines_.Insert(implementation, kRegister);
-    int unit_end = ed_.FindLine("end.", public_, Last(), kMustWhole);
+    int implementation = LineStartingAt(s_.implementation_keyword);
+    edits_.InsertLine(implementation, "");
+    edits_.InsertLine(implementation, kRegister);
+    int unit_end = edits_.Now(s_.end_place).line;
     std::string call = "  RegisterComponents('";
     call.append(QuotedForLiteral(job_.PaletteTab))
         .append("',[")
@@ -243,7 +288,7 @@ class UnitRewriter {
         .append("]);");
     for (std::string line :
          {std::string(kRegister), std::string("begin"), call, std::string("end;"), std::string()}) {
-      lines_.Insert(unit_end++, std::move(line));
+      edits_.InsertLine(unit_end++, line);
     }
   }
 
@@ -261,12 +306,11 @@ class UnitRewriter {
 
   LineList& lines_;
   const JobFields& job_;
-  UnitEditor ed_;
-  int class_header_ = -1;
-  int public_ = -1;
+  UnitEditor ed_;  // the missing-line report
+  TrackedLines edits_;
+  UnitStructure s_;
   std::unique_ptr<LineList> ctor_body_;
   std::unique_ptr<LineList> dtor_body_;
-  RewrittenUnit unit_;
 };
 
 std::string SummaryText(const JobFields& job, size_t review_places) {

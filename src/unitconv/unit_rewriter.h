@@ -13,7 +13,7 @@ namespace navro {
 // Loads job.SourceUnit, rewrites it with the job's fields, saves it as
 // job.TargetUnit and shows the summary. A missing required line is reported
 // (after the target's ".res" is deleted) and aborts, and so is a class given
-// with --class that is the form variable's name; file and list errors pass.
+// with --class that is the form variable's name; file errors pass.
 void ConvertUnit(const JobFields& job);
 
 // What the rewriting learned of the unit that the later steps need.
@@ -21,10 +21,11 @@ struct RewrittenUnit {
   std::string form_variable;  // the deleted form variable's name as declared; empty when none
 };
 
-// The line edits of ConvertUnit on the loaded form unit, up to the renaming
-// of the method qualifiers: the component unit before its methods name the
-// component Self (ReplaceSelfReferences). Reports and aborts, or throws
-// EListError, as ConvertUnit does.
+// The edits of ConvertUnit on the loaded form unit, up to the renaming of the
+// method qualifiers: the component unit before its methods name the
+// component Self (ReplaceSelfReferences). Finds its places by the unit's
+// structure; reports and aborts, as ConvertUnit does, when the unit lacks
+// one that it needs.
 RewrittenUnit RewriteFormUnit(LineList& lines, const JobFields& job);
 
 }  // namespace navro

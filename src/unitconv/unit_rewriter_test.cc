@@ -113,9 +113,9 @@ TEST_F(UnitRewriterTest, EdgeCasesOfTheFormUnit) {
     std::function<void(JobFields&)> job;
     Edit expected;
   } cases[] = {
-      {"a comment above the heading becomes the heading",
+      {"a comment above the heading stays a comment",
        [](std::string s) { return "{ This unit shows a panel }\n" + s; }, [](JobFields&) {},
-       [](std::string s) { return Replaced(s, "unit panelx;\n", "unit panelx;\nunit Unit1;\n"); }},
+       [](std::string s) { return "{ This unit shows a panel }\n" + s; }},
       {"the form variable among others goes alone",
        [](std::string s) {
          return Replaced(s, "  Form1: TForm1;\n",
@@ -297,22 +297,261 @@ TEST_F(UnitRewriterTest, ReportsTheFormVariableItDeleted) {
   }
 }
 
-// A unit whose layout breaks the line list's bounds fails with its index
-// error; the component's resource stays and no unit is written.
-TEST_F(UnitRewriterTest, ListIndexErrorsLeaveTheResourceAndWriteNoUnit) {
-  const std::string cases[] = {
-      // No "end;" line follows the destroy handler's statements.
-      Replaced(Replaced(ExampleUnit(), "-1;\nend;\n", "-1;\n"), "+ 1;\nend;\n", "+ 1;\n"),
-      // The public section's line is the last line.
-      "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n  private\nvar\n"
-      "implementation\n{$R *.DFM}\nend.\n  public",
+// Units as people write them: each case edits the worked example's layout
+// and states how the component unit differs from the worked example's.
+TEST_F(UnitRewriterTest, LayoutsAsPeopleWriteThem) {
+  using Edit = std::function<std::string(std::string)>;
+  auto keep = [](std::string text) { return text; };
+  const std::string kSections =
+      "  private\n    { Private declarations }\n  public\n    { Public declarations }\n";
+  const std::string kOther =
+      "  TOther = class(TObject)\n  private\n    FX: Integer;\n  public\n    procedure Run;\n"
+      "  end;\n\n";
+  const std::string kCreateBody = "begin\n  Button1.Tag := 0;\nend;\n";
+  struct Case {
+    const char* name;
+    Edit source;
+    Edit expected;
+  } cases[] = {
+      {"sections indented by six and three blanks",
+       [](std::string s) {
+         return Replaced(Replaced(s, "  private\n", "      private\n"), "  public\n",
+                         "   Public\n");
+       },
+       [](std::string s) {
+         return Replaced(Replaced(s, "  private\n", "      private\n"), "  public\n",
+                         "   Public\n");
+       }},
+      {"a strict private section",
+       [](std::string s) { return Replaced(s, "  private\n", "  strict private\n"); },
+       [](std::string s) { return Replaced(s, "  private\n", "  strict private\n"); }},
+      {"no private and no public section: one public section is added",
+       [&](std::string s) { return Replaced(s, kSections, ""); },
+       [&](std::string s) { return Replaced(s, kSections, "  public\n"); }},
+      {"no form variable, and an earlier class with sections of its own",
+       [&](std::string s) {
+         return Replaced(Replaced(s, "var\n  Form1: TForm1;\n", ""),
+                         "  TForm1 =", kOther + "  TForm1 =");
+       },
+       [&](std::string s) { return Replaced(s, "  TPanel1 =", kOther + "  TPanel1 ="); }},
+      {"more variables after a blank line below the form variable",
+       [](std::string s) {
+         return Replaced(s, "  Form1: TForm1;\n", "  Form1: TForm1;\n\n  N: Byte;\n");
+       },
+       [](std::string s) {
+         return Replaced(s, "  end;\n\n\n", "  end;\n\nvar\n\n  N: Byte;\n\n");
+       }},
+      {"keywords in other letter case",
+       [](std::string s) {
+         for (auto [from, to] : {std::pair{"unit Unit1;", "UNIT Unit1;"},
+                                 {"\ninterface\n", "\nINTERFACE\n"},
+                                 {"= class(TForm)", "= CLASS (tform)"},
+                                 {"  private\n", "  PRIVATE\n"},
+                                 {"\nvar\n", "\nVar\n"},
+                                 {"implementation\n", "Implementation\n"},
+                                 {"{$R *.DFM}", "{$r  *.dfm }"},
+                                 {"procedure TForm1.FormCreate", "PROCEDURE TForm1.FORMCREATE"},
+                                 {"0;\nend;\n", "0;\nEND;\n"},
+                                 {"\nend.", "\nEND."}}) {
+           s = Replaced(s, from, to);
+         }
+         return s;
+       },
+       [](std::string s) {
+         for (auto [from, to] : {std::pair{"\ninterface\n", "\nINTERFACE\n"},
+                                 {"  private\n", "  PRIVATE\n"},
+                                 {"implementation\n", "Implementation\n"},
+                                 {"\nend.", "\nEND."}}) {
+           s = Replaced(s, from, to);
+         }
+         return s;
+       }},
+      {"handlers declared with other spacing and over two lines",
+       [](std::string s) {
+         s = Replaced(s,
+                      "FormCreate(Sender: TObject);\n    procedure FormDestroy(Sender: TObject);",
+                      "FormCreate( Sender : TObject );\n    procedure FormDestroy(\n      Sender: "
+                      "TObject);");
+         return Replaced(s, "TForm1.FormCreate(Sender: TObject)",
+                         "TForm1.FormCreate (Sender:TObject)");
+       },
+       keep},
+      {"a handler on one line",
+       [&](std::string s) {
+         return Replaced(s, "(Sender: TObject);\n" + kCreateBody,
+                         "(Sender: TObject); begin Button1.Tag := 0; end;\n");
+       },
+       keep},
+      {"a handler whose end; has a comment after it",
+       [](std::string s) { return Replaced(s, "0;\nend;\n", "0;\nend; { FormCreate }\n"); }, keep},
+      {"bodies closed by an indented end;",
+       [](std::string s) {
+         return Replaced(Replaced(s, "0;\nend;\n", "0;\n     end;\n"), "+ 1;\nend;\n",
+                         "+ 1;\n     end;\n");
+       },
+       [](std::string s) { return Replaced(s, "+ 1;\nend;\n", "+ 1;\n     end;\n"); }},
+      {"a nested routine, and case and try blocks with end; at the start of a line",
+       [&](std::string s) {
+         return Replaced(s, kCreateBody,
+                         "  procedure Reset;\n  begin\n    Button1.Tag := 0;\n  end;\nbegin\n"
+                         "case Button1.Tag of\n  1: Reset;\nend;\ntry\n  Reset;\nfinally\n"
+                         "  Reset;\nend;\nend;\n");
+       },
+       [](std::string s) {
+         s = Replaced(s, "(AOwner: TComponent);\nbegin\n",
+                      "(AOwner: TComponent);\n  procedure Reset;\n  begin\n    Button1.Tag := 0;\n"
+                      "  end;\nbegin\n");
+         return Replaced(s, "  Button1.Tag := 0;\nend;\n",
+                         "case Button1.Tag of\n  1: Reset;\nend;\ntry\n  Reset;\nfinally\n"
+                         "  Reset;\nend;\nend;\n");
+       }},
+      {"a local var section and begin indented below the heading",
+       [&](std::string s) {
+         return Replaced(s, "Create(Sender: TObject);\n" + kCreateBody,
+                         "Create(Sender: TObject);\n   var I: Integer;\n    begin\nI := 0;\n"
+                         "Button1.Tag := I;\nend;\n");
+       },
+       [](std::string s) {
+         s = Replaced(s, "(AOwner: TComponent);\nbegin\n",
+                      "(AOwner: TComponent);\n   var I: Integer;\nbegin\n");
+         return Replaced(s, "  Button1.Tag := 0;\n", "I := 0;\nButton1.Tag := I;\n");
+       }},
+      {"only the first branch of a conditional is counted",
+       [&](std::string s) {
+         return Replaced(s, kCreateBody,
+                         "begin\n{$IFDEF WIN32}\n  case Tag of\n{$ELSE}\n  case Tag + 1 of\n"
+                         "{$ENDIF}\n  1: Tag := 0;\n  end;\nend;\n");
+       },
+       [](std::string s) {
+         return Replaced(s, "  Button1.Tag := 0;\n",
+                         "{$IFDEF WIN32}\n  case Tag of\n{$ELSE}\n  case Tag + 1 of\n"
+                         "{$ENDIF}\n  1: Tag := 0;\n  end;\n");
+       }},
+      {"the resource directive in a branch for another compiler",
+       [](std::string s) {
+         return Replaced(s, "{$R *.DFM}\n",
+                         "{$IFDEF FPC}\n{$R *.lfm}\n{$ELSE}\n{$R *.DFM}\n{$ENDIF}\n");
+       },
+       [](std::string s) {
+         return Replaced(s, "{$R *.RES}\n",
+                         "{$IFDEF FPC}\n{$R *.lfm}\n{$ELSE}\n{$R *.RES}\n{$ENDIF}\n");
+       }},
+      {"a routine of machine code in front of the handlers",
+       [](std::string s) {
+         return Replaced(s, "{$R *.DFM}\n", "{$R *.DFM}\n\nfunction Result: Word; inline($90);\n");
+       },
+       [](std::string s) {
+         return Replaced(s, "{$R *.RES}\n", "{$R *.RES}\n\nfunction Result: Word; inline($90);\n");
+       }},
+      {"the unit's own begin ... end. block",
+       [](std::string s) { return Replaced(s, "\nend.", "\nbegin\n  Randomize;\nend."); },
+       [](std::string s) { return Replaced(s, "\nend.", "\nbegin\n  Randomize;\nend."); }},
+      {"an initialization section",
+       [](std::string s) { return Replaced(s, "\nend.", "\ninitialization\n  Randomize;\nend."); },
+       [](std::string s) { return Replaced(s, "\nend.", "\ninitialization\n  Randomize;\nend."); }},
+      {"a method's end; right above end.",
+       [](std::string s) { return Replaced(s, "+ 1;\nend;\n\nend.", "+ 1;\nend;\nend."); },
+       [](std::string s) {
+         return Replaced(s, "end;\n\nprocedure Register;\nbegin",
+                         "end;\nprocedure Register;\nbegin");
+       }},
   };
-  for (const std::string& source : cases) {
-    SCOPED_TRACE(source);
-    WriteFile(job_.SourceUnit, source);
-    EXPECT_THROW(ConvertUnit(job_), EListError);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Convert(c.source(ExampleUnit())), c.expected(ExampleComponentUnit()));
+  }
+}
+
+TEST_F(UnitRewriterTest, EveryLineIndented) {
+  std::string source;
+  for (size_t at = 0, end; at < ExampleUnit().size(); at = end + 1) {
+    end = ExampleUnit().find('\n', at);
+    if (end != at) source.append("    ");
+    source.append(ExampleUnit(), at, end + 1 - at);
+  }
+  EXPECT_EQ(Convert(source), R"(unit panelx;
+
+    interface
+
+    uses
+      SysUtils, Classes, Controls, Forms, ExtCtrls, StdCtrls;
+
+    type
+  TPanel1 = class(TPanel)
+        Button1: TButton;
+        procedure Button1Click(Sender: TObject);
+      private
+        { Private declarations }
+      public
+        { Public declarations }
+    constructor Create(AOwner: TComponent); override;
+    destructor Destroy; override;
+      end;
+
+
+procedure Register;
+
+    implementation
+
+{$R *.RES}
+
+    procedure TPanel1.Button1Click(Sender: TObject);
+    begin
+      Button1.Tag := Button1.Tag + 1;
+    end;
+
+destructor TPanel1.Destroy;
+begin
+      Button1.Tag := -1;
+  inherited Destroy;
+end;
+
+constructor TPanel1.Create(AOwner: TComponent);
+begin
+  inherited Create(AOwner);
+  ControlStyle := ControlStyle - [csSetCaption];
+  Parent := TWinControl(AOwner);
+  ReadComponentRes('TPanel1',self);
+      Button1.Tag := 0;
+end;
+
+procedure Register;
+begin
+  RegisterComponents('Samples',[TPanel1]);
+end;
+
+    end.
+)");
+}
+
+// What the unit lacks stops the run with the report of the line the run
+// needs; the component's resource is deleted and no unit is written.
+TEST_F(UnitRewriterTest, MissingPlacesAreReported) {
+  const struct {
+    const char* key;
+    std::string source;
+  } cases[] = {
+      {"UNIT ", Replaced(ExampleUnit(), "unit Unit1;", "{ unit Unit1; }")},
+      {"END.", Replaced(ExampleUnit(), "\nend.", "\n")},
+      // The destroy handler's block runs into the next method and the unit's end.
+      {"FORMDESTROY(SENDER: TOBJECT)",
+       Replaced(Replaced(ExampleUnit(), "-1;\nend;\n", "-1;\n"), "+ 1;\nend;\n", "+ 1;\n")},
+      // The form class is never closed.
+      {"  END;",
+       "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n  private\nvar\n"
+       "implementation\n{$R *.DFM}\nend.\n  public"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    WriteFile(job_.SourceUnit, c.source);
+    WriteFile(dir_.File("panelx.res"), "resource");
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(ConvertUnit(job_), EAbort);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Navro V2.02: Error\nLine \"" + std::string(c.key) + "\" not found in " +
+                  job_.SourceUnit + ".\n[OK]\n");
     EXPECT_FALSE(PathExists(job_.TargetUnit));
-    EXPECT_EQ(ReadFile(dir_.File("panelx.res")), "resource");
+    EXPECT_FALSE(PathExists(dir_.File("panelx.res")));
   }
 }
 
