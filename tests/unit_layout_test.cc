@@ -45,21 +45,6 @@ CorpusPair FindPair(const std::string& id) {
   return pair;
 }
 
-// The corpus pairs that hold a unit and its form.
-std::vector<std::string> CorpusPairIds() {
-  std::vector<std::string> ids;
-  std::string corpus = testing::CorpusDir();
-  if (corpus.empty()) return ids;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(corpus, ec)) {
-    if (!entry.is_directory()) continue;
-    CorpusPair pair = FindPair(entry.path().filename().string());
-    if (!pair.pas.empty() && !pair.dfm.empty()) ids.push_back(entry.path().filename().string());
-  }
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
 // A run's message on one line, without the box's [OK].
 std::string OneLine(std::string message) {
   message = message.substr(0, message.find("\n[OK]"));
@@ -149,7 +134,7 @@ TEST_P(GrammarTest, GeneratedUnitParsesWhereTheOriginalDoes) {
   EXPECT_EQ(generated.exit_code, 0) << generated.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, GrammarTest, ::testing::ValuesIn(CorpusPairIds()),
+INSTANTIATE_TEST_SUITE_P(Corpus, GrammarTest, ::testing::ValuesIn(testing::CorpusPairIds()),
                          [](const auto& info) { return "pair" + info.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GrammarTest);
 
@@ -330,7 +315,18 @@ std::string KeywordsCaseSwapped(const std::string& unit) {
   return lines.Joined();
 }
 
-std::string LfLineEnds(const std::string& unit) { return testing::ReplacedAll(unit, "\r\n", "\n"); }
+// Line ends carry no meaning either: CR LF becomes LF, LF becomes CR LF.
+std::string LineEndsSwapped(const std::string& unit) {
+  SourceLines lines(unit);
+  for (std::string& end : lines.ends) {
+    if (end == "\r\n") {
+      end = "\n";
+    } else if (end == "\n") {
+      end = "\r\n";
+    }
+  }
+  return lines.Joined();
+}
 
 // A unit's tokens as the compiler sees them: words in capitals (letter case
 // carries no meaning), strings, numbers and symbols as written; comments,
@@ -381,8 +377,8 @@ TEST_P(LayoutTest, GeneratedTokensDoNotDependOnTheLayout) {
       {"indented by three more blanks", Reindented(original_, false)},
       {"flush left", Reindented(original_, true)},
       {"keywords in swapped letter case", KeywordsCaseSwapped(original_)},
-      {"LF line ends", LfLineEnds(original_)},
-      {"all three", LfLineEnds(KeywordsCaseSwapped(Reindented(original_, false)))},
+      {"line ends swapped", LineEndsSwapped(original_)},
+      {"all three", LineEndsSwapped(KeywordsCaseSwapped(Reindented(original_, false)))},
   };
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.name);
@@ -397,7 +393,7 @@ TEST_P(LayoutTest, GeneratedTokensDoNotDependOnTheLayout) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, LayoutTest, ::testing::ValuesIn(CorpusPairIds()),
+INSTANTIATE_TEST_SUITE_P(Corpus, LayoutTest, ::testing::ValuesIn(testing::CorpusPairIds()),
                          [](const auto& info) { return "pair" + info.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LayoutTest);
 
