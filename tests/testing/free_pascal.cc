@@ -251,8 +251,12 @@ void FreePascal::BuildParser() const {
     fs::remove_all(work, ec);
     if (built.exit_code != 0) {
       std::string error = FirstError(built.output);
+      bool no_library = false;
+      for (const char* unit : {"PasTree", "PScanner", "PParser"}) {
+        no_library |= error.find(std::string("Can't find unit ") + unit + " ") != std::string::npos;
+      }
       parser_missing_ =
-          error.find("Can't find unit") != std::string::npos
+          no_library
               ? "Free Pascal's parser library fcl-passrc is missing (install fp-units-fcl): " +
                     error
               : "the grammar judge tests/pascal/parseunit.pas does not compile: " + error;
