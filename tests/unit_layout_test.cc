@@ -221,78 +221,20 @@ std::string Reindented(const std::string& unit, bool flush_left) {
 }
 
 // The reserved words, and the visibility words of class declarations.
-const std::set<std::string, std::less<>>& Keywords() {
-  static const std::set<std::string, std::less<>> words = {"AND",
-                                                           "ARRAY",
-                                                           "AS",
-                                                           "ASM",
-                                                           "BEGIN",
-                                                           "CASE",
-                                                           "CLASS",
-                                                           "CONST",
-                                                           "CONSTRUCTOR",
-                                                           "DESTRUCTOR",
-                                                           "DISPINTERFACE",
-                                                           "DIV",
-                                                           "DO",
-                                                           "DOWNTO",
-                                                           "ELSE",
-                                                           "END",
-                                                           "EXCEPT",
-                                                           "EXPORTS",
-                                                           "FILE",
-                                                           "FINALIZATION",
-                                                           "FINALLY",
-                                                           "FOR",
-                                                           "FUNCTION",
-                                                           "GOTO",
-                                                           "IF",
-                                                           "IMPLEMENTATION",
-                                                           "IN",
-                                                           "INHERITED",
-                                                           "INITIALIZATION",
-                                                           "INLINE",
-                                                           "INTERFACE",
-                                                           "IS",
-                                                           "LABEL",
-                                                           "LIBRARY",
-                                                           "MOD",
-                                                           "NIL",
-                                                           "NOT",
-                                                           "OBJECT",
-                                                           "OF",
-                                                           "OR",
-                                                           "OUT",
-                                                           "PACKED",
-                                                           "PROCEDURE",
-                                                           "PROGRAM",
-                                                           "PROPERTY",
-                                                           "RAISE",
-                                                           "RECORD",
-                                                           "REPEAT",
-                                                           "RESOURCESTRING",
-                                                           "SET",
-                                                           "SHL",
-                                                           "SHR",
-                                                           "STRING",
-                                                           "THEN",
-                                                           "THREADVAR",
-                                                           "TO",
-                                                           "TRY",
-                                                           "TYPE",
-                                                           "UNIT",
-                                                           "UNTIL",
-                                                           "USES",
-                                                           "VAR",
-                                                           "WHILE",
-                                                           "WITH",
-                                                           "XOR",
-                                                           "PRIVATE",
-                                                           "PROTECTED",
-                                                           "PUBLIC",
-                                                           "PUBLISHED",
-                                                           "STRICT"};
-  return words;
+bool IsKeyword(std::string_view word) {
+  static const std::set<std::string, std::less<>> keywords = [] {
+    std::istringstream words(
+        "AND ARRAY AS ASM BEGIN CASE CLASS CONST CONSTRUCTOR DESTRUCTOR DISPINTERFACE DIV DO "
+        "DOWNTO ELSE END EXCEPT EXPORTS FILE FINALIZATION FINALLY FOR FUNCTION GOTO IF "
+        "IMPLEMENTATION IN INHERITED INITIALIZATION INLINE INTERFACE IS LABEL LIBRARY MOD NIL "
+        "NOT OBJECT OF OR OUT PACKED PROCEDURE PROGRAM PROPERTY RAISE RECORD REPEAT "
+        "RESOURCESTRING SET SHL SHR STRING THEN THREADVAR TO TRY TYPE UNIT UNTIL USES VAR WHILE "
+        "WITH XOR PRIVATE PROTECTED PUBLIC PUBLISHED STRICT");
+    std::set<std::string, std::less<>> set;
+    for (std::string word; words >> word;) set.insert(word);
+    return set;
+  }();
+  return keywords.count(UpperCase(word)) != 0;
 }
 
 // Pascal ignores the letter case of words: every keyword token (never a word
@@ -303,7 +245,7 @@ std::string KeywordsCaseSwapped(const std::string& unit) {
   PascalLexer lexer(list, 0);
   for (PascalToken token; lexer.Next(&token), token.kind != PascalToken::kEnd;) {
     if (token.kind != PascalToken::kIdentifier || token.escaped) continue;
-    if (Keywords().count(UpperCase(token.text)) == 0) continue;
+    if (!IsKeyword(token.text)) continue;
     std::string& line = lines.text[token.line];
     for (size_t i = token.column; i < token.column + token.text.size(); ++i) {
       char c = line[i];
@@ -382,7 +324,8 @@ TEST_P(LayoutTest, GeneratedTokensDoNotDependOnTheLayout) {
   };
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.name);
-    // The new layout itself keeps the unit's tokens.
+    // The new layout changes the unit's bytes, not its tokens.
+    ASSERT_NE(layout.unit, original_);
     ASSERT_EQ(FirstDifference(original_, layout.unit), "");
     ScopedTempDir dir;
     Conversion c = Convert(pair_, layout.unit, dir);
