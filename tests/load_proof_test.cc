@@ -388,25 +388,7 @@ TEST_P(CorpusLoadProofTest, LoadsItsResource) {
   EXPECT_EQ(!proof.misplaced.empty(), reviewed) << proof.misplaced << r.err;
 }
 
-std::vector<std::string> CorpusPairIds() {
-  std::vector<std::string> ids;
-  std::string corpus = testing::CorpusDir();
-  if (corpus.empty()) return ids;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(corpus, ec)) {
-    bool has_pas = false, has_dfm = false;
-    if (!entry.is_directory()) continue;
-    for (const auto& file : fs::directory_iterator(entry.path(), ec)) {
-      has_pas |= file.path().extension() == ".pas";
-      has_dfm |= file.path().extension() == ".dfm";
-    }
-    if (has_pas && has_dfm) ids.push_back(entry.path().filename().string());
-  }
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusLoadProofTest, ::testing::ValuesIn(CorpusPairIds()),
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusLoadProofTest, ::testing::ValuesIn(testing::CorpusPairIds()),
                          [](const auto& info) { return "pair" + info.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusLoadProofTest);
 

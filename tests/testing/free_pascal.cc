@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "testing/test_util.h"
@@ -99,6 +101,18 @@ bool UnderValgrind() {
   return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
 }
 
+// The first error or fatal line of fpc's output, or all of it when it has
+// none.
+std::string FirstError(const std::string& output) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Error: ") != std::string::npos || line.find("Fatal: ") != std::string::npos) {
+      return Trimmed(line);
+    }
+  }
+  return Trimmed(output);
+}
+
 }  // namespace
 
 const FreePascal& FreePascal::Find() {
@@ -111,21 +125,21 @@ FreePascal::FreePascal() {
   // the Pascal programs too, which are no part of navro (and fail to link
   // there).
   if (UnderValgrind()) {
-    missing_ = "Free Pascal is not run under valgrind";
+    missing_ = compiler_missing_ = "Free Pascal is not run under valgrind";
     return;
   }
   const char* fpc_override = std::getenv("NAVRO_FPC");
   fpc_ = fpc_override != nullptr && *fpc_override != '\0' ? fpc_override : FindOnPath("fpc");
   if (fpc_.empty() || !IsExecutableFile(fpc_)) {
-    missing_ = fpc_.empty()
-                   ? "Free Pascal (fpc) is not on PATH; install fp-compiler or set NAVRO_FPC"
-                   : "NAVRO_FPC (" + fpc_ + ") is not an executable";
+    missing_ = compiler_missing_ =
+        fpc_.empty() ? "Free Pascal (fpc) is not on PATH; install fp-compiler or set NAVRO_FPC"
+                     : "NAVRO_FPC (" + fpc_ + ") is not an executable";
     return;
   }
   ProcessOutput cpu = RunProcess(fpc_, {"-iTP"}, ".");
   ProcessOutput os = RunProcess(fpc_, {"-iTO"}, ".");
   if (cpu.exit_code != 0 || os.exit_code != 0) {
-    missing_ = fpc_ + " does not tell its target (fpc -iTP, -iTO)";
+    missing_ = compiler_missing_ = fpc_ + " does not tell its target (fpc -iTP, -iTO)";
     return;
   }
   std::string target = Trimmed(cpu.output) + "-" + Trimmed(os.output);
@@ -210,6 +224,68 @@ ProgramOutput FreePascal::CompileAndRun(const std::string& dir, const std::strin
   result.run = RunProcess(program, {}, dir,
                           widgetset == Widgetset::kGtk2 ? VirtualDisplay::Shared().name() : "");
   return result;
+}
+
+const std::string& FreePascal::parser_missing() const {
+  std::call_once(parser_built_, [this] { BuildParser(); });
+  return parser_missing_;
+}
+
+void FreePascal::BuildParser() const {
+  if (!compiler_missing_.empty()) {
+    parser_missing_ = compiler_missing_;
+    return;
+  }
+  const std::string source = NAVRO_SOURCE_DIR "/tests/pascal/parseunit.pas";
+  std::string text;
+  try {
+    text = ReadFile(source);
+  } catch (const std::exception& e) {
+    parser_missing_ = std::string("the grammar judge is not readable: ") + e.what();
+    return;
+  }
+  // The executable is named by its source and compiler, so that an edit of
+  // either builds it anew, and tests that run at the same time never see a
+  // half-written one: each compiles in a folder of its own and renames the
+  // result into place, which is atomic.
+  char key[32];
+  std::snprintf(key, sizeof key, "%016zx", std::hash<std::string>{}(fpc_ + '\n' + text));
+  const fs::path cache = fs::path(NAVRO_BINARY_DIR) / "tests" / "pascal-judge";
+  const fs::path judge = cache / (std::string("parseunit-") + key);
+  std::error_code ec;
+  if (!IsExecutableFile(judge.string())) {
+    const fs::path work = cache / ("build-" + std::to_string(::getpid()));
+    fs::create_directories(work, ec);
+    ProcessOutput built =
+        RunProcess(fpc_, {"-l-", "-vh-n-i-", "-FU" + work.string(), "-FE" + work.string(), source},
+                   work.string());
+    if (built.exit_code == 0) fs::rename(work / "parseunit", judge, ec);
+    fs::remove_all(work, ec);
+    if (built.exit_code != 0) {
+      std::string error = FirstError(built.output);
+      bool no_library = false;
+      for (const char* unit : {"PasTree", "PScanner", "PParser"}) {
+        no_library |= error.find(std::string("Can't find unit ") + unit + " ") != std::string::npos;
+      }
+      parser_missing_ =
+          no_library
+              ? "Free Pascal's parser library fcl-passrc is missing (install fp-units-fcl): " +
+                    error
+              : "the grammar judge tests/pascal/parseunit.pas does not compile: " + error;
+      return;
+    }
+    if (!IsExecutableFile(judge.string())) {
+      parser_missing_ = "the grammar judge could not be kept as " + judge.string();
+      return;
+    }
+  }
+  parser_ = judge.string();
+}
+
+ProcessOutput FreePascal::ParseUnit(const std::string& file) const {
+  const std::string& missing = parser_missing();
+  if (!missing.empty()) return {-1, missing};
+  return RunProcess(parser_, {file}, ".");
 }
 
 }  // namespace navro::testing

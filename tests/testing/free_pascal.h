@@ -3,9 +3,12 @@
 // is installed), compiles a Delphi-mode unit or program in a folder, and runs
 // a compiled program (a GTK2 one on a virtual display of its own). The stand-in units of
 // tests/pascal take the place of Delphi-only units (Windows, WinTypes, ...).
+// Free Pascal's parser library (fcl-passrc) judges the grammar of a unit
+// alone, without the LCL.
 #ifndef TESTS_TESTING_FREE_PASCAL_H_
 #define TESTS_TESTING_FREE_PASCAL_H_
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,13 +65,31 @@ class FreePascal {
   // widgetset and LazUtils.
   const std::vector<std::string>& unit_path() const { return unit_path_; }
 
+  // Empty when the grammar judge runs: tests/pascal/parseunit.pas, which
+  // needs the compiler and fcl-passrc but not the LCL, compiled on the first
+  // call into the build tree and kept there for later runs. Otherwise the
+  // reason, for GTEST_SKIP.
+  const std::string& parser_missing() const;
+
+  // Parses the unit `file` (a path) with Free Pascal's parser in Delphi mode,
+  // without loading the units it uses: exit code 0 when its grammar holds,
+  // else 1 and the parser's message, which names the line.
+  ProcessOutput ParseUnit(const std::string& file) const;
+
  private:
   FreePascal();
+  void BuildParser() const;
 
   std::string fpc_;
   std::vector<std::string> unit_path_;
   std::string gtk2_folder_;  // the GTK2 widgetset's units; empty when not installed
   std::string missing_;
+  // The compiler itself is missing, or must not run: nothing is judged.
+  std::string compiler_missing_;
+
+  mutable std::once_flag parser_built_;
+  mutable std::string parser_;  // the judge's executable
+  mutable std::string parser_missing_;
 };
 
 }  // namespace navro::testing

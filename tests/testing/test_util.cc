@@ -185,4 +185,22 @@ std::string CorpusDir() {
   return fs::is_directory(dir, ec) ? dir : std::string();
 }
 
+std::vector<std::string> CorpusPairIds() {
+  std::vector<std::string> ids;
+  std::string corpus = CorpusDir();
+  if (corpus.empty()) return ids;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(corpus, ec)) {
+    bool has_pas = false, has_dfm = false;
+    if (!entry.is_directory()) continue;
+    for (const auto& file : fs::directory_iterator(entry.path(), ec)) {
+      has_pas |= file.path().extension() == ".pas";
+      has_dfm |= file.path().extension() == ".dfm";
+    }
+    if (has_pas && has_dfm) ids.push_back(entry.path().filename().string());
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
 }  // namespace navro::testing

@@ -88,6 +88,9 @@ std::string NavroFormExe();
 std::string FixturesDir();
 // The folder of real form units; empty when it is absent.
 std::string CorpusDir();
+// The names of the corpus folders that hold a unit (.pas) and its form
+// (.dfm), sorted; none when the corpus is absent.
+std::vector<std::string> CorpusPairIds();
 // The examples folder of the source tree.
 std::string ExamplesDir();
 
