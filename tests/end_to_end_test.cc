@@ -17,6 +17,7 @@
 #include "formconv/form_text.h"
 #include "formconv/resource_file.h"
 #include "platform/memory_stream.h"
+#include "testing/free_pascal.h"
 #include "testing/resource_files.h"
 #include "testing/test_util.h"
 
@@ -603,6 +604,13 @@ TEST_F(CorpusPairTest, FirstComponentsWithoutAClassOfTheirOwn) {
     std::string name = manifest_[c.id].first_component;
     EXPECT_EQ(RootLine(res), "object " + name.substr(0, name.find(':')) + ": " + c.given_class);
     EXPECT_EQ(ResourceName(res), UpperCase(c.given_class));
+    // Free Pascal's own parser reads the named component's unit as it reads
+    // the form unit.
+    const testing::FreePascal& fpc = testing::FreePascal::Find();
+    if (!fpc.parser_missing().empty()) continue;
+    ASSERT_EQ(fpc.ParseUnit(dir.File(base_ + ".pas")).exit_code, 0);
+    testing::ProcessOutput parsed = fpc.ParseUnit(dir.File("comp.pas"));
+    EXPECT_EQ(parsed.exit_code, 0) << parsed.output;
   }
 }
 
