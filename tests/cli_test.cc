@@ -14,16 +14,13 @@
 namespace navro {
 namespace {
 
+using testing::Box;
 using testing::ReadFile;
 using testing::RunNavroExe;
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
 // A box as the terminal shows it: caption and kind, the lines, the button.
-std::string Box(const std::string& kind, const std::string& text) {
-  return "Navro V2.02: " + kind + "\n" + text + "\n[OK]\n";
-}
-
 const char kSyntax[] =
     "Syntax: NAVRO <SourceUnit> <TargetUnit> [PaletteTab]\n\nError: Invalid parameter.";
 

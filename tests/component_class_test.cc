@@ -14,6 +14,7 @@
 namespace navro {
 namespace {
 
+using testing::Box;
 using testing::ListDir;
 using testing::LittleEndian;
 using testing::ReadFile;
@@ -24,10 +25,6 @@ using testing::ScopedTempDir;
 using testing::WriteFile;
 
 using Strings = std::vector<std::string>;
-
-std::string Box(const std::string& kind, const std::string& text) {
-  return "Navro V2.02: " + kind + "\n" + text + "\n[OK]\n";
-}
 
 std::string ExampleFile(const std::string& name) {
   return ReadFile(testing::ExamplesDir() + "/" + name);

@@ -25,6 +25,7 @@ namespace navro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Box;
 using testing::ListDir;
 using testing::PathExists;
 using testing::ReadFile;
@@ -33,10 +34,6 @@ using testing::ScopedTempDir;
 using testing::WriteFile;
 
 using Strings = std::vector<std::string>;
-
-std::string Box(const std::string& kind, const std::string& text) {
-  return "Navro V2.02: " + kind + "\n" + text + "\n[OK]\n";
-}
 
 std::string ExampleFile(const std::string& name) {
   return ReadFile(testing::ExamplesDir() + "/" + name);

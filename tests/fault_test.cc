@@ -27,6 +27,7 @@ namespace navro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Box;
 using testing::FormBuilder;
 using testing::ListDir;
 using testing::ReadFile;
@@ -45,10 +46,6 @@ const Strings kArgs = {"unit1", "panelx", "Samples"};
 
 std::string ExampleFile(const std::string& name) {
   return ReadFile(testing::ExamplesDir() + "/" + name);
-}
-
-std::string Box(const std::string& kind, const std::string& text) {
-  return "Navro V2.02: " + kind + "\n" + text + "\n[OK]\n";
 }
 
 // The run stopped after its own message: exit code 2 and that one box.

@@ -94,6 +94,12 @@ std::vector<std::string> CorpusPairIds();
 // The examples folder of the source tree.
 std::string ExamplesDir();
 
+// A message box with the single button OK as navro prints it on a terminal:
+// caption and kind, the text, the button.
+inline std::string Box(const std::string& kind, const std::string& text) {
+  return "Navro V2.02: " + kind + "\n" + text + "\n[OK]\n";
+}
+
 }  // namespace navro::testing
 
 #endif  // TESTS_TESTING_TEST_UTIL_H_
