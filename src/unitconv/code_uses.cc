@@ -1,6 +1,7 @@
 #include "unitconv/code_uses.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "common/case_folding.h"
@@ -37,8 +38,8 @@ class CodeUseScan {
     uint64_t unused = 0;
     while (!AtEnd()) {
       if (type_depth == 0) {
-        if (!recovering_ &&
-            (Is(PascalWord::kBegin) || Is(PascalWord::kInitialization) || Is(PascalWord::kFinalization))) {
+        if (!recovering_ && (Is(PascalWord::kBegin) || Is(PascalWord::kInitialization) ||
+                             Is(PascalWord::kFinalization))) {
           Advance();
           ParseUnitBlock();
           break;
@@ -301,6 +302,65 @@ class CodeUseScan {
 };
 
 }  // namespace
+
+uint64_t NamesStanding(const LineList& lines, std::span<const std::string_view> names) {
+  static const auto kIdentifierBytes = [] {
+    std::array<bool, 256> bytes{};
+    for (int c = 0; c < 256; ++c) bytes[c] = IsIdentifierByte(static_cast<char>(c));
+    return bytes;
+  }();
+  names = names.first(std::min(names.size(), size_t{64}));
+  // For each length below 64, the first and the last bytes of the names of
+  // that length, each folded to 5 bits (a letter's two cases fold alike):
+  // most identifiers of a unit are told apart from every name by these.
+  constexpr size_t kShort = 64;
+  std::array<uint32_t, kShort> firsts{}, lasts{};
+  auto bit = [](char c) { return uint32_t{1} << (static_cast<unsigned char>(c) & 31); };
+  bool long_names = false;
+  for (std::string_view name : names) {
+    if (name.empty()) continue;
+    if (name.size() >= kShort) {
+      long_names = true;
+      continue;
+    }
+    firsts[name.size()] |= bit(name.front());
+    lasts[name.size()] |= bit(name.back());
+  }
+  uint64_t standing = 0;
+  auto look = [&](std::string_view word) {
+    if (word.size() < kShort ? (firsts[word.size()] & bit(word.front())) == 0 ||
+                                   (lasts[word.size()] & bit(word.back())) == 0
+                             : !long_names) {
+      return;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i].size() == word.size() && SameTextAscii(word, names[i])) {
+        standing |= uint64_t{1} << i;
+      }
+    }
+  };
+  for (int i = 0, n = lines.Count(); i < n; ++i) {
+    std::string_view line = lines.Get(i);
+    size_t at = 0;
+    while (at < line.size()) {
+      if (!kIdentifierBytes[static_cast<unsigned char>(line[at])]) {
+        ++at;
+        continue;
+      }
+      size_t start = at;
+      while (at < line.size() && kIdentifierBytes[static_cast<unsigned char>(line[at])]) ++at;
+      std::string_view run = line.substr(start, at - start);
+      look(run);
+      // A run that begins as a number ("1E3", "$FF", "#39") may go on as an
+      // identifier right after the number's last digit: any tail of it may
+      // be one.
+      if ((run[0] >= '0' && run[0] <= '9') || (start > 0 && line[start - 1] == '$')) {
+        for (size_t tail = 1; tail < run.size(); ++tail) look(run.substr(tail));
+      }
+    }
+  }
+  return standing;
+}
 
 std::vector<CodeUse> FindCodeUses(const LineList& lines, std::string_view component_class,
                                   std::span<const std::string_view> names) {

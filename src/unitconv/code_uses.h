@@ -5,6 +5,7 @@
 #define UNITCONV_CODE_USES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,13 @@ struct CodeUse {
 // routines nested in it, that name. Linear in the size of the text.
 std::vector<CodeUse> FindCodeUses(const LineList& lines, std::string_view component_class,
                                   std::span<const std::string_view> names);
+
+// Which of `names` (the first 64) stand anywhere in `lines` as identifiers,
+// in any letter case, comments and strings included: a bit mask of their
+// indices. A plain look at the bytes that costs a fraction of reading the
+// tokens; FindCodeUses finds no use of a name whose bit is clear. An empty
+// name stands nowhere. Linear in the size of the text.
+uint64_t NamesStanding(const LineList& lines, std::span<const std::string_view> names);
 
 }  // namespace navro
 

@@ -97,8 +97,10 @@ bool CannotHoldControls(std::string_view ancestor) {
 
 }  // namespace
 
+std::span<const std::string_view> FormOnlyMembers() { return kFormMembers; }
+
 std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields& job,
-                                          std::string_view form_variable) {
+                                          std::string_view form_variable, bool look_for_uses) {
   std::vector<std::string_view> names(std::begin(kFormMembers), std::end(kFormMembers));
   // A form variable named like a member is taken for that member.
   bool variable = !form_variable.empty() &&
@@ -110,7 +112,9 @@ std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields
 
   std::vector<ReviewPlace> places;
   std::set<std::pair<int, size_t>> listed;  // line and name of each place
-  for (const CodeUse& use : FindCodeUses(lines, job.ComponentClass, names)) {
+  std::vector<CodeUse> uses;
+  if (look_for_uses) uses = FindCodeUses(lines, job.ComponentClass, names);
+  for (const CodeUse& use : uses) {
     std::string text;
     if (use.name < kMemberCount) {
       if (!use.in_method || use.qualifier == CodeUse::kOther ||

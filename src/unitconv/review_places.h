@@ -5,6 +5,7 @@
 #ifndef UNITCONV_REVIEW_PLACES_H_
 #define UNITCONV_REVIEW_PLACES_H_
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,15 @@ struct ReviewPlace {
 //   when the unit had none) as code outside those methods;
 // - the class header, when job.AncestorClass is a standard class that cannot
 //   hold controls and job.FollowingControls controls were placed on it.
+// `look_for_uses` false skips the first two kinds: for a caller that knows
+// that neither the form variable nor any of FormOnlyMembers stands in the
+// unit.
 std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields& job,
-                                          std::string_view form_variable);
+                                          std::string_view form_variable,
+                                          bool look_for_uses = true);
+
+// The members that forms have and controls lack, as the list spells them.
+std::span<const std::string_view> FormOnlyMembers();
 
 // The places as a compiler lists them, "FILE:LINE: TEXT" a line, FILE being
 // job.TargetUnit, with control characters shown as escapes so that names

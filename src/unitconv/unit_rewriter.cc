@@ -1,5 +1,6 @@
 #include "unitconv/unit_rewriter.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
+#include "unitconv/code_uses.h"
 #include "unitconv/line_search.h"
 #include "unitconv/review_places.h"
 #include "unitconv/self_reference.h"
@@ -350,8 +352,19 @@ void ConvertUnit(const JobFields& job) {
   }
   // The component replaces its own field and the form variable: its methods
   // name it Self.
-  ReplaceSelfReferences(lines, job.ComponentClass, job.ComponentName, unit.form_variable);
-  std::vector<ReviewPlace> places = FindReviewPlaces(lines, job, unit.form_variable);
+  // Most units name neither the component, nor the form variable, nor a
+  // member of forms in their code: one plain look at the bytes tells, and
+  // the token scans run only where one of them stands.
+  std::vector<std::string_view> names = {job.ComponentName, unit.form_variable};
+  names.insert(names.end(), FormOnlyMembers().begin(), FormOnlyMembers().end());
+  uint64_t standing = NamesStanding(lines, names);
+  if ((standing & 3) != 0) {
+    ReplaceSelfReferences(lines, job.ComponentClass, job.ComponentName, unit.form_variable);
+  }
+  // The rewriting only turns names into Self: what did not stand before it
+  // does not stand after it.
+  std::vector<ReviewPlace> places =
+      FindReviewPlaces(lines, job, unit.form_variable, (standing & ~uint64_t{1}) != 0);
   lines.SaveToFile(job.TargetUnit);
   lines.Clear();
   // Listed as compilers list their messages, so that editors can jump there.
