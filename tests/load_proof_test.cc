@@ -3,9 +3,14 @@
 // Delphi-mode program that creates the component with Create(nil) and prints
 // what it loaded (tests/pascal/componenttree.pas), and that must be the form
 // text of the resource's root, each control with the parent the form text
-// gives it. The program is built with the GTK2 widgetset and run on a virtual
-// display of its own where both are installed, so that canvases, bitmaps,
-// menus and timers are real; with the nogui widgetset otherwise. Free Pascal links only
+// gives it. It creates the component as a class of its own derived from the
+// generated one, whose only addition gives the reader that the generated
+// constructor's ReadComponentRes makes a handler for the properties that the
+// LCL's classes lack: the reader passes over them, the program prints each
+// one, and only a short list of Delphi-only ones, where the form stores them,
+// is accepted. The program is built with the GTK2 widgetset and run on a
+// virtual display of its own where both are installed, so that canvases,
+// bitmaps, menus and timers are real; with the nogui widgetset otherwise. Free Pascal links only
 // 32-bit resource files: a 32-bit resource is linked as navro wrote it, a
 // 16-bit one is repackaged first, with the same form stream inside.
 #include <gtest/gtest.h>
@@ -44,11 +49,18 @@ constexpr char kUnit[] = "panelx";
 // The properties that the program prints, in its order.
 const char* const kPrinted[] = {"Left", "Top", "Width", "Height", "Caption", "Tag", "Visible"};
 
+// The properties of Delphi's classes that the LCL's lack and that a loaded
+// tree may do without: the reader may pass over these, and only where the
+// form stores them. IsControl is a streaming flag of Delphi's controls and
+// changes nothing that a loaded tree shows.
+const char* const kDelphiOnly[] = {"IsControl"};
+
 // A component as the program prints it: "Name: Class", then "Property=Value".
 struct Component {
   std::string header;
   std::vector<std::pair<std::string, std::string>> values;
-  std::string parent;  // of a stored component: the name of the object it stands in
+  std::string parent;                // of a stored component: the name of the object it stands in
+  std::set<std::string> properties;  // of a stored component: every property it stores
 };
 
 std::string NameOf(const std::string& header) { return header.substr(0, header.find(": ")); }
@@ -119,13 +131,14 @@ std::vector<Component> StoredTree(const std::string& text) {
       if (header.find(": ") == std::string::npos) header = ": " + header;
       std::string parent = open.empty() ? "" : NameOf(tree[open.back().second].header);
       open.emplace_back(indent, tree.size());
-      tree.push_back({header, {}, parent});
+      tree.push_back({header, {}, parent, {}});
       is_header = true;
     }
     if (is_header || open.empty() || open.back().first + 2 != indent) continue;
     size_t equals = rest.find(" = ");
     if (equals == std::string::npos) continue;
     std::string name = rest.substr(0, equals), value = rest.substr(equals + 3);
+    tree[open.back().second].properties.insert(name);
     if (std::find(std::begin(kPrinted), std::end(kPrinted), name) == std::end(kPrinted)) continue;
     if (name == "Caption") value = Escaped(StringValue(value));
     tree[open.back().second].values.emplace_back(name, value);
@@ -149,7 +162,7 @@ std::vector<Component> PrintedTree(const std::string& output) {
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     if (IsPrintedHeader(line)) {
-      tree.push_back({line, {}, {}});
+      tree.push_back({line, {}, {}, {}});
     } else if (!tree.empty() && line.rfind("  ", 0) == 0 && line.find('=') != std::string::npos) {
       size_t equals = line.find('=');
       tree.back().values.emplace_back(line.substr(2, equals - 2), line.substr(equals + 1));
@@ -207,12 +220,46 @@ std::string RootText(const testing::OneResource& resource) {
   return out.Bytes();
 }
 
+// The properties that the reader passed over, as the program prints them
+// ("Skipped=Name: Class.Property"), sorted by what the form says of them, one
+// "Name: Class.Property" line each.
+struct PassedOver {
+  std::string accepted;  // of kDelphiOnly, and stored on that component
+  std::string lacking;   // stored there, but the LCL's class lacks them: a limit of the stand-in
+  std::string unstored;  // not stored there: the resource holds what the form does not
+};
+
+PassedOver PassedOverProperties(const std::string& output, const std::vector<Component>& stored) {
+  PassedOver passed;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Skipped=", 0) != 0) continue;
+    std::string skipped = line.substr(8);
+    size_t dot = skipped.rfind('.');
+    std::string header = skipped.substr(0, dot), property = skipped.substr(dot + 1);
+    // A component is found by its header (pages of a notebook have no
+    // names), and a property of a path ("Font.Pitch") by its first part.
+    bool is_stored = std::any_of(stored.begin(), stored.end(), [&](const Component& c) {
+      return c.header == header &&
+             std::any_of(c.properties.begin(), c.properties.end(), [&](const std::string& name) {
+               return name == property || name.rfind(property + ".", 0) == 0;
+             });
+    });
+    bool is_listed = std::find(std::begin(kDelphiOnly), std::end(kDelphiOnly), property) !=
+                     std::end(kDelphiOnly);
+    std::string& kind = !is_stored ? passed.unstored : is_listed ? passed.accepted : passed.lacking;
+    kind += skipped + "\n";
+  }
+  return passed;
+}
+
 struct LoadProof {
   bool compiled = false;
   std::string compile_error;  // the first error fpc reports
   testing::ProcessOutput run;
   std::string stored, loaded;  // the two trees as text
   std::string misplaced;       // the controls with another parent than the form's
+  PassedOver passed_over;
 };
 
 // GTK2 where it can run, else nogui.
@@ -254,9 +301,13 @@ LoadProof ProveLoad(const std::string& dir) {
       "program loadproof;\n\nuses\n"
       "  Interfaces, Classes, Forms, StdCtrls, ExtCtrls, Buttons, Menus, Dialogs, Grids,\n"
       "  ComCtrls, Spin, CheckLst, MaskEdit, Tabs, ComponentTree, " +
-      std::string(kUnit) + ";\n\nbegin\n" +
+      std::string(kUnit) + ";\n\ntype\n  TLoadedRoot = class(" + root_class +
+      ")\n  protected\n    procedure ReadState(Reader: TReader); override;\n  end;\n\n"
+      "procedure TLoadedRoot.ReadState(Reader: TReader);\nbegin\n"
+      "  PassOverUnknownProperties(Reader, " +
+      root_class + ");\n  inherited ReadState(Reader);\nend;\n\nbegin\n" +
       (registered.empty() ? "" : "  RegisterClasses([" + registered + "]);\n") +
-      "  PrintComponentTree(" + root_class + ".Create(nil));\nend.\n";
+      "  PrintComponentTree(TLoadedRoot.Create(nil), " + root_class + ");\nend.\n";
   WriteFile(dir + "/loadproof.pas", program);
 
   testing::ProgramOutput built =
@@ -277,25 +328,31 @@ LoadProof ProveLoad(const std::string& dir) {
   std::vector<Component> printed = PrintedTree(built.run.output);
   proof.loaded = TreeText(printed, stored);
   proof.misplaced = MisplacedControls(printed, stored);
+  proof.passed_over = PassedOverProperties(built.run.output, stored);
   return proof;
 }
 
-// Why the LCL's nogui widgetset cannot load what a Delphi form holds, when
-// the program's `output` shows one of the known reasons; else "". The stream
-// is read up to that point, so these are limits of the stand-in, not faults
-// of the resource: properties that the LCL's classes lack (Delphi's 3-D look,
-// the caption of a notebook page, ...), and timers, which the nogui
-// widgetset does not make.
-std::string LclLimitation(const std::string& output) {
-  std::istringstream lines(output);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("No timers available") != std::string::npos) {
-      return "the nogui widgetset has no timers, so an enabled TTimer fails to load";
-    }
-    if (line.rfind("Error reading ", 0) == 0 &&
-        line.find(": Unknown property: ") != std::string::npos) {
-      return "the LCL lacks a property that the Delphi form stores: " + line;
-    }
+// Why the LCL cannot stand in for what a Delphi form holds, when the proof
+// shows one of the known reasons; else "". These are limits of the stand-in,
+// not faults of the resource: properties that the form stores and the LCL's
+// classes lack (Delphi's 3-D look, the caption of a notebook page, ...),
+// other than those of kDelphiOnly: the reader passed over them, so the tree
+// is not the form's; and timers and bitmaps, which the nogui widgetset does
+// not make.
+std::string LclLimitation(const LoadProof& proof) {
+  if (!proof.passed_over.lacking.empty()) {
+    std::string lacking = proof.passed_over.lacking;
+    lacking.pop_back();
+    std::replace(lacking.begin(), lacking.end(), '\n', ' ');
+    return "the LCL or a stand-in unit lacks properties that the Delphi form stores: " + lacking;
+  }
+  if (proof.run.exit_code != 0 &&
+      proof.run.output.find("No timers available") != std::string::npos) {
+    return "the nogui widgetset has no timers, so an enabled TTimer fails to load";
+  }
+  if (proof.run.exit_code != 0 && proof.run.output.find("Failed to get raw image description "
+                                                        "from bitmap") != std::string::npos) {
+    return "the nogui widgetset makes no bitmaps, so a stored glyph or picture fails to load";
   }
   return "";
 }
@@ -350,13 +407,56 @@ TEST_F(LoadProofTest, TheWorkedExampleLoadsItsResource) {
               "Edit1: TEdit\n  Top=56\n");
     EXPECT_EQ(proof.loaded, proof.stored) << proof.run.output;
     EXPECT_EQ(proof.misplaced, "");
+    EXPECT_EQ(proof.run.output.find("Skipped="), std::string::npos) << proof.run.output;
+  }
+}
+
+// The reader passes over the properties that the LCL's classes lack, and the
+// program names each with its component: IsControl, which a loaded tree does
+// without, on the root and on a control; Ctl3D, which it does not, stays a
+// limit of the stand-in. The tree is loaded whole either way.
+TEST_F(LoadProofTest, PropertiesTheLclLacksArePassedOverAndNamed) {
+  const std::string text = ReadFile(testing::ExamplesDir() + "/unit1.txt");
+  struct Case {
+    const char* name;
+    std::string dfm;
+    std::string accepted, lacking;
+  } cases[] = {
+      {"IsControl",
+       testing::Replaced(testing::Replaced(text, "    TabOrder = 0\r\n",
+                                           "    IsControl = True\r\n    TabOrder = 0\r\n"),
+                         "      Left = 8\r\n", "      Left = 8\r\n      IsControl = True\r\n"),
+       "Panel1: TPanel1.IsControl\nButton1: TButton.IsControl\n", ""},
+      {"Ctl3D",
+       testing::Replaced(text, "    Top = 56\r\n", "    Top = 56\r\n    Ctl3D = False\r\n"), "",
+       "Edit1: TEdit.Ctl3D\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir_.File("unit1.pas"), ReadFile(testing::ExamplesDir() + "/unit1.pas"));
+    WriteFile(dir_.File("unit1.dfm"), c.dfm);
+    fs::remove(dir_.File(std::string(kUnit) + ".pas"));
+    auto r = RunNavroExe({"unit1", kUnit}, dir_.path());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+
+    LoadProof proof = ProveLoad(dir_.path());
+    ASSERT_TRUE(proof.compiled) << proof.compile_error;
+    EXPECT_EQ(proof.run.exit_code, 0) << proof.run.output;
+    EXPECT_EQ(proof.passed_over.accepted, c.accepted) << proof.run.output;
+    EXPECT_EQ(proof.passed_over.lacking, c.lacking) << proof.run.output;
+    EXPECT_EQ(proof.passed_over.unstored, "");
+    EXPECT_EQ(proof.loaded, proof.stored) << proof.run.output;
+    EXPECT_EQ(LclLimitation(proof).empty(), c.lacking.empty());
   }
 }
 
 // Every corpus unit that navro converts and Free Pascal compiles loads its
 // resource. Units that do not compile (units Free Pascal does not have,
 // classes the LCL lacks, code of the form that only a Delphi compiler takes)
-// are skipped with fpc's first error. Controls that do not get the parent the
+// are skipped with fpc's first error. Of the properties that the LCL's
+// classes lack, the reader may pass over only those of kDelphiOnly; any other
+// that the form stores is a limit of the stand-in and skips the unit, and one
+// that the form does not store fails it. Controls that do not get the parent the
 // form gave them are the ones placed on a first component that cannot hold
 // controls: the run names that in its review list, and only then.
 class CorpusLoadProofTest : public LoadProofTest,
@@ -380,8 +480,10 @@ TEST_P(CorpusLoadProofTest, LoadsItsResource) {
   }
   LoadProof proof = ProveLoad(dir_.path());
   if (!proof.compiled) GTEST_SKIP() << "does not compile: " << proof.compile_error;
-  std::string limit = LclLimitation(proof.run.output);
-  if (proof.run.exit_code != 0 && !limit.empty()) GTEST_SKIP() << limit;
+  EXPECT_EQ(proof.passed_over.unstored, "") << proof.run.output;
+  RecordProperty("passed_over", proof.passed_over.accepted);
+  std::string limit = LclLimitation(proof);
+  if (!limit.empty()) GTEST_SKIP() << limit;
   EXPECT_EQ(proof.run.exit_code, 0) << proof.run.output;
   EXPECT_EQ(proof.loaded, proof.stored) << proof.run.output;
   bool reviewed = r.err.find(" cannot hold controls; ") != std::string::npos;

@@ -7,7 +7,17 @@
   "  Parent=Name" ("(none)" without one). A component without published
   Left and Top (a non-visual one) keeps them in its design information, and
   they are printed from there. In strings, every byte below 32 or above 126 and the
-  backslash are written as \xHH. }
+  backslash are written as \xHH.
+
+  The root is an instance of the program's loader, a class derived from the
+  generated one; RootClass, the class it derives from, is printed for it.
+
+  A Delphi form may store properties that the LCL's classes do not have. The
+  loader hands its reader to PassOverUnknownProperties from an override of
+  ReadState, the one place where the reader that ReadComponentRes makes is
+  seen; the reader then passes over every such property, and each one is
+  printed as it is met, "Skipped=Name: Class.Property", for the caller to
+  judge. }
 unit ComponentTree;
 
 interface
@@ -15,7 +25,9 @@ interface
 uses
   Classes;
 
-procedure PrintComponentTree(Root: TComponent);
+procedure PassOverUnknownProperties(Reader: TReader; RootClass: TComponentClass);
+
+procedure PrintComponentTree(Root: TComponent; RootClass: TComponentClass);
 
 implementation
 
@@ -25,6 +37,40 @@ uses
 const
   PropertyNames: array[0..6] of string =
     ('Left', 'Top', 'Width', 'Height', 'Caption', 'Tag', 'Visible');
+
+type
+  TPropertySkipper = class
+    RootClass: TComponentClass;
+    procedure PropertyNotFound(Reader: TReader; Instance: TPersistent;
+      var PropName: string; IsPath: Boolean; var Handled, Skip: Boolean);
+  end;
+
+var
+  Skipper: TPropertySkipper;
+
+procedure TPropertySkipper.PropertyNotFound(Reader: TReader;
+  Instance: TPersistent; var PropName: string; IsPath: Boolean;
+  var Handled, Skip: Boolean);
+var
+  Owner, OwnerClass: string;
+begin
+  Owner := '';
+  OwnerClass := Instance.ClassName;
+  if Instance is TComponent then
+    Owner := TComponent(Instance).Name;
+  if Instance = Reader.Root then
+    OwnerClass := RootClass.ClassName;
+  WriteLn('Skipped=', Owner, ': ', OwnerClass, '.', PropName);
+  Skip := True;
+end;
+
+procedure PassOverUnknownProperties(Reader: TReader; RootClass: TComponentClass);
+begin
+  if Skipper = nil then
+    Skipper := TPropertySkipper.Create;
+  Skipper.RootClass := RootClass;
+  Reader.OnPropertyNotFound := Skipper.PropertyNotFound;
+end;
 
 function Escaped(const S: string): string;
 var
@@ -63,11 +109,11 @@ begin
   end;
 end;
 
-procedure PrintComponent(C: TComponent);
+procedure PrintComponent(C: TComponent; const ClassName: string);
 var
   I: Integer;
 begin
-  WriteLn(C.Name, ': ', C.ClassName);
+  WriteLn(C.Name, ': ', ClassName);
   for I := Low(PropertyNames) to High(PropertyNames) do
     PrintValue(C, PropertyNames[I]);
   if C is TControl then
@@ -77,13 +123,15 @@ begin
       WriteLn('  Parent=', TControl(C).Parent.Name);
 end;
 
-procedure PrintComponentTree(Root: TComponent);
+procedure PrintComponentTree(Root: TComponent; RootClass: TComponentClass);
 var
   I: Integer;
 begin
-  PrintComponent(Root);
+  if not (Root is RootClass) then
+    raise Exception.CreateFmt('%s is no %s', [Root.ClassName, RootClass.ClassName]);
+  PrintComponent(Root, RootClass.ClassName);
   for I := 0 to Root.ComponentCount - 1 do
-    PrintComponent(Root.Components[I]);
+    PrintComponent(Root.Components[I], Root.Components[I].ClassName);
 end;
 
 end.
