@@ -3,7 +3,9 @@
 // saves files, so each process works in a private folder on /dev/shm. Any
 // input must end in the component unit or the missing-line report (which
 // removes the component's resource file), never in a list error; the source
-// unit is never changed, and no target unit is left after a report.
+// unit is never changed, and no target unit is left after a report. The
+// look at the bytes that decides whether names are scanned for never misses
+// one that the scan finds.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,6 +21,8 @@
 #include "common/conversion_job.h"
 #include "form_stream_check.h"
 #include "platform/exceptions.h"
+#include "common/line_list.h"
+#include "unitconv/code_uses.h"
 #include "unitconv/unit_rewriter.h"
 #include "unitconv/uses_clause.h"
 
@@ -86,6 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   navro::UsesAnswer part = navro::InterfaceUsesWindows(source.substr(0, cut), false);
   if (part != navro::UsesAnswer::kUndecided && part != whole) {
     Fail("the beginning of a unit decided the uses clause otherwise than the whole");
+  }
+
+  // The plain look at the bytes that spares most units the token scans never
+  // misses a name that the scan finds.
+  navro::LineList lines;
+  lines.SetText(source);
+  const std::string_view names[] = {"Panel1", "Form1", "Close", "ShowModal"};
+  uint64_t standing = navro::NamesStanding(lines, names);
+  for (const navro::CodeUse& use : navro::FindCodeUses(lines, job.ComponentClass, names)) {
+    if (((standing >> use.name) & 1) == 0) Fail("the byte look missed a name the scan finds");
   }
 
   bool reported = false;

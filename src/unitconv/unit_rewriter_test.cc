@@ -443,6 +443,14 @@ TEST_F(UnitRewriterTest, LayoutsAsPeopleWriteThem) {
        [](std::string s) {
          return Replaced(s, "{$R *.RES}\n", "{$R *.RES}\n\nfunction Result: Word; inline($90);\n");
        }},
+      {"a heading without its ; in front of a directive and a routine",
+       [](std::string s) {
+         return Replaced(s, "unit Unit1;\n", "unit Unit1\n{$R *.DFM}\nprocedure X;\n");
+       },
+       [](std::string s) {
+         s = Replaced(s, "unit panelx;\n", "unit panelx;\n{$R *.RES}\nprocedure X;\n");
+         return Replaced(s, "{$R *.RES}\n\nprocedure TPanel1", "{$R *.DFM}\n\nprocedure TPanel1");
+       }},
       {"the unit's own begin ... end. block",
        [](std::string s) { return Replaced(s, "\nend.", "\nbegin\n  Randomize;\nend."); },
        [](std::string s) { return Replaced(s, "\nend.", "\nbegin\n  Randomize;\nend."); }},

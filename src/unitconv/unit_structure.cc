@@ -66,8 +66,16 @@ class StructureReader {
   UnitStructure Run() {
     while (!AtEnd() && !Is(PascalWord::kUnit) && !Is(PascalWord::kInterface)) Advance();
     if (Is(PascalWord::kUnit)) {
+      // The heading is the unit's dotted name, perhaps with hint words such
+      // as platform or deprecated 'text', and its ";". It ends at anything
+      // else (a reserved word too), so that a heading without its ";" never
+      // takes in what follows.
       SourcePos begin = Start(cur_.t);
-      while (!AtEnd() && !Is(PascalWord::kInterface) && !cur_.t.IsSymbol(';')) Advance();
+      Advance();
+      while (!AtEnd() && !Is(PascalWord::kInterface) &&
+             (IsPlainName(cur_) || cur_.t.kind == PascalToken::kString || cur_.t.IsSymbol('.'))) {
+        Advance();
+      }
       if (cur_.t.IsSymbol(';')) Advance();
       u_.heading = {begin, last_end_};
     }
