@@ -19,9 +19,9 @@
 #include <string>
 
 #include "common/conversion_job.h"
+#include "common/line_list.h"
 #include "form_stream_check.h"
 #include "platform/exceptions.h"
-#include "common/line_list.h"
 #include "unitconv/code_uses.h"
 #include "unitconv/unit_rewriter.h"
 #include "unitconv/uses_clause.h"

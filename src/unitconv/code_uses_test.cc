@@ -65,7 +65,7 @@ TEST(CodeUsesTest, NamesStandingTellsWhichNamesAScanMayFind) {
       {"begin CLOSE; end;", 1},
       {"begin form1.Hide; end;", 2},
       {"begin Closed; XClose; Close_; Form12; end;", 0},
-      {"{ Close } 'Form1'", 3},                    // comments and strings count
+      {"{ Close } 'Form1'", 3},                   // comments and strings count
       {"begin X := 1Close + $FFClose; end;", 1},  // an identifier right after a number
       {"begin &Close; end;", 1},
       {"", 0},
