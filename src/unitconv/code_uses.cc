@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "common/case_folding.h"
@@ -310,52 +311,64 @@ uint64_t NamesStanding(const LineList& lines, std::span<const std::string_view> 
     return bytes;
   }();
   names = names.first(std::min(names.size(), size_t{64}));
-  // For each length below 64, the first and the last bytes of the names of
-  // that length, each folded to 5 bits (a letter's two cases fold alike):
-  // most identifiers of a unit are told apart from every name by these.
+  // For each length below 64, the names of that length (a bit mask of their
+  // indices) and their first and last bytes, each folded to 5 bits (a
+  // letter's two cases fold alike): most identifiers of a unit are told
+  // apart from every name by these.
   constexpr size_t kShort = 64;
+  std::array<uint64_t, kShort> of_length{};
   std::array<uint32_t, kShort> firsts{}, lasts{};
   auto bit = [](char c) { return uint32_t{1} << (static_cast<unsigned char>(c) & 31); };
-  bool long_names = false;
-  for (std::string_view name : names) {
+  uint64_t long_names = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string_view name = names[i];
     if (name.empty()) continue;
     if (name.size() >= kShort) {
-      long_names = true;
+      long_names |= uint64_t{1} << i;
       continue;
     }
+    of_length[name.size()] |= uint64_t{1} << i;
     firsts[name.size()] |= bit(name.front());
     lasts[name.size()] |= bit(name.back());
   }
   uint64_t standing = 0;
-  auto look = [&](std::string_view word) {
-    if (word.size() < kShort ? (firsts[word.size()] & bit(word.front())) == 0 ||
-                                   (lasts[word.size()] & bit(word.back())) == 0
-                             : !long_names) {
-      return;
+  auto look = [&](const char* word, size_t length) {
+    uint64_t candidates;
+    if (length < kShort) {
+      if ((firsts[length] & bit(word[0])) == 0 || (lasts[length] & bit(word[length - 1])) == 0) {
+        return;
+      }
+      candidates = of_length[length];
+    } else {
+      candidates = long_names;
     }
-    for (size_t i = 0; i < names.size(); ++i) {
-      if (names[i].size() == word.size() && SameTextAscii(word, names[i])) {
+    for (candidates &= ~standing; candidates != 0; candidates &= candidates - 1) {
+      int i = std::countr_zero(candidates);
+      if (names[i].size() == length && SameTextAscii({word, length}, names[i])) {
         standing |= uint64_t{1} << i;
       }
     }
   };
+  auto identifier_byte = [](char c) { return kIdentifierBytes[static_cast<unsigned char>(c)]; };
   for (int i = 0, n = lines.Count(); i < n; ++i) {
     std::string_view line = lines.Get(i);
-    size_t at = 0;
-    while (at < line.size()) {
-      if (!kIdentifierBytes[static_cast<unsigned char>(line[at])]) {
-        ++at;
+    const char* p = line.data();
+    const char* end = p + line.size();
+    while (p < end) {
+      if (!identifier_byte(*p)) {
+        ++p;
         continue;
       }
-      size_t start = at;
-      while (at < line.size() && kIdentifierBytes[static_cast<unsigned char>(line[at])]) ++at;
-      std::string_view run = line.substr(start, at - start);
-      look(run);
+      const char* start = p;
+      while (++p < end && identifier_byte(*p)) {
+      }
+      auto length = static_cast<size_t>(p - start);
+      look(start, length);
       // A run that begins as a number ("1E3", "$FF", "#39") may go on as an
       // identifier right after the number's last digit: any tail of it may
       // be one.
-      if ((run[0] >= '0' && run[0] <= '9') || (start > 0 && line[start - 1] == '$')) {
-        for (size_t tail = 1; tail < run.size(); ++tail) look(run.substr(tail));
+      if ((*start >= '0' && *start <= '9') || (start > line.data() && start[-1] == '$')) {
+        for (size_t tail = 1; tail < length; ++tail) look(start + tail, length - tail);
       }
     }
   }
