@@ -130,10 +130,13 @@ class UnitRewriter {
   void RewriteHeadingAndResource() {
     if (!s_.interface_keyword.found()) ed_.ReportMissingLine("interface");
     if (!s_.heading.found()) ed_.ReportMissingLine("unit ");
+    if (!s_.resource_directive.found()) ed_.ReportMissingLine("{$R *.DFM}");
+    // The directive first: a heading written around it (unit U{$R *.DFM}X;)
+    // then replaces it with the rest, while the other way round the
+    // directive would be looked up inside text already gone.
+    ReplaceSpan(s_.resource_directive, "{$R *.RES}", "{$R *.RES}");
     std::string heading = "unit " + ChangeFileExt(ExtractFileName(job_.TargetUnit), "") + ";";
     ReplaceSpan(s_.heading, heading, heading);
-    if (!s_.resource_directive.found()) ed_.ReportMissingLine("{$R *.DFM}");
-    ReplaceSpan(s_.resource_directive, "{$R *.RES}", "{$R *.RES}");
   }
 
   // The form variable has no place in a component unit. Its "var" goes too

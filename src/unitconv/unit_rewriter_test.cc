@@ -451,6 +451,11 @@ TEST_F(UnitRewriterTest, LayoutsAsPeopleWriteThem) {
          s = Replaced(s, "unit panelx;\n", "unit panelx;\n{$R *.RES}\nprocedure X;\n");
          return Replaced(s, "{$R *.RES}\n\nprocedure TPanel1", "{$R *.DFM}\n\nprocedure TPanel1");
        }},
+      {"a directive inside the heading",
+       [](std::string s) { return Replaced(s, "unit Unit1;", "unit Unit1{$R *.DFM}X;"); },
+       [](std::string s) {
+         return Replaced(s, "{$R *.RES}\n\nprocedure TPanel1", "{$R *.DFM}\n\nprocedure TPanel1");
+       }},
       {"the unit's own begin ... end. block",
        [](std::string s) { return Replaced(s, "\nend.", "\nbegin\n  Randomize;\nend."); },
        [](std::string s) { return Replaced(s, "\nend.", "\nbegin\n  Randomize;\nend."); }},
