@@ -15,6 +15,7 @@ namespace navro {
 namespace {
 
 using testing::Box;
+using testing::ExampleFile;
 using testing::ListDir;
 using testing::LittleEndian;
 using testing::ReadFile;
@@ -25,10 +26,6 @@ using testing::ScopedTempDir;
 using testing::WriteFile;
 
 using Strings = std::vector<std::string>;
-
-std::string ExampleFile(const std::string& name) {
-  return ReadFile(testing::ExamplesDir() + "/" + name);
-}
 
 // The 32-bit resource file that holds `stream` as its one resource, named
 // after the root's class in capitals: the empty entry, then the entry's

@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Box;
+using testing::ExampleFile;
 using testing::ListDir;
 using testing::PathExists;
 using testing::ReadFile;
@@ -34,10 +35,6 @@ using testing::ScopedTempDir;
 using testing::WriteFile;
 
 using Strings = std::vector<std::string>;
-
-std::string ExampleFile(const std::string& name) {
-  return ReadFile(testing::ExamplesDir() + "/" + name);
-}
 
 std::string WorkedExampleFile(const std::string& name) {
   return ReadFile(testing::FixturesDir() + "/worked-example/" + name);

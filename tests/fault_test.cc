@@ -28,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Box;
+using testing::ExampleFile;
 using testing::FormBuilder;
 using testing::ListDir;
 using testing::ReadFile;
@@ -43,10 +44,6 @@ using testing::WriteFile;
 using Strings = std::vector<std::string>;
 
 const Strings kArgs = {"unit1", "panelx", "Samples"};
-
-std::string ExampleFile(const std::string& name) {
-  return ReadFile(testing::ExamplesDir() + "/" + name);
-}
 
 // The run stopped after its own message: exit code 2 and that one box.
 void ExpectReported(const RunResult& r, const std::string& text) {

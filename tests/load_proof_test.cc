@@ -463,21 +463,12 @@ class CorpusLoadProofTest : public LoadProofTest,
                             public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(CorpusLoadProofTest, LoadsItsResource) {
-  fs::path pair = fs::path(testing::CorpusDir()) / GetParam();
-  fs::path pas, dfm;
-  for (const auto& file : fs::directory_iterator(pair)) {
-    if (file.path().extension() == ".pas") pas = file.path();
-    if (file.path().extension() == ".dfm") dfm = file.path();
-  }
+  auto [pas, dfm] = testing::FindCorpusPair(GetParam());
   std::string base = pas.stem().string();
   WriteFile(dir_.File(base + ".pas"), ReadFile(pas.string()));
   WriteFile(dir_.File(base + ".dfm"), ReadFile(dfm.string()));
   auto r = RunNavroExe({base, kUnit}, dir_.path());
-  if (r.exit_code != 0) {
-    std::string message = r.err.substr(0, r.err.find("\n[OK]"));
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    GTEST_SKIP() << "navro does not convert it: " << message;
-  }
+  if (r.exit_code != 0) GTEST_SKIP() << "navro does not convert it: " << testing::OneLine(r.err);
   LoadProof proof = ProveLoad(dir_.path());
   if (!proof.compiled) GTEST_SKIP() << "does not compile: " << proof.compile_error;
   EXPECT_EQ(proof.passed_over.unstored, "") << proof.run.output;

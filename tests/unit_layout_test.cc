@@ -25,33 +25,14 @@ namespace navro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CorpusPair;
+using testing::FindCorpusPair;
 using testing::FreePascal;
+using testing::OneLine;
 using testing::ReadFile;
 using testing::RunNavroExe;
 using testing::ScopedTempDir;
 using testing::WriteFile;
-
-// The .pas and .dfm file of corpus pair `id`; empty paths when it has none.
-struct CorpusPair {
-  fs::path pas, dfm;
-};
-
-CorpusPair FindPair(const std::string& id) {
-  CorpusPair pair;
-  std::error_code ec;
-  for (const auto& file : fs::directory_iterator(fs::path(testing::CorpusDir()) / id, ec)) {
-    if (file.path().extension() == ".pas") pair.pas = file.path();
-    if (file.path().extension() == ".dfm") pair.dfm = file.path();
-  }
-  return pair;
-}
-
-// A run's message on one line, without the box's [OK].
-std::string OneLine(std::string message) {
-  message = message.substr(0, message.find("\n[OK]"));
-  std::replace(message.begin(), message.end(), '\n', ' ');
-  return message;
-}
 
 // Converts `pas` with the form of `pair` in `dir` into the unit "comp"; the
 // written unit's text is in `unit` when the run succeeds.
@@ -74,7 +55,7 @@ class CorpusUnitTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     if (testing::CorpusDir().empty()) GTEST_SKIP() << "no corpus of form units";
-    pair_ = FindPair(GetParam());
+    pair_ = FindCorpusPair(GetParam());
     original_ = ReadFile(pair_.pas.string());
   }
 

@@ -185,22 +185,36 @@ std::string CorpusDir() {
   return fs::is_directory(dir, ec) ? dir : std::string();
 }
 
+CorpusPair FindCorpusPair(const std::string& id) {
+  CorpusPair pair;
+  std::error_code ec;
+  for (const auto& file : fs::directory_iterator(fs::path(CorpusDir()) / id, ec)) {
+    if (file.path().extension() == ".pas") pair.pas = file.path();
+    if (file.path().extension() == ".dfm") pair.dfm = file.path();
+  }
+  return pair;
+}
+
 std::vector<std::string> CorpusPairIds() {
   std::vector<std::string> ids;
   std::string corpus = CorpusDir();
   if (corpus.empty()) return ids;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(corpus, ec)) {
-    bool has_pas = false, has_dfm = false;
     if (!entry.is_directory()) continue;
-    for (const auto& file : fs::directory_iterator(entry.path(), ec)) {
-      has_pas |= file.path().extension() == ".pas";
-      has_dfm |= file.path().extension() == ".dfm";
-    }
-    if (has_pas && has_dfm) ids.push_back(entry.path().filename().string());
+    CorpusPair pair = FindCorpusPair(entry.path().filename().string());
+    if (!pair.pas.empty() && !pair.dfm.empty()) ids.push_back(entry.path().filename().string());
   }
   std::sort(ids.begin(), ids.end());
   return ids;
+}
+
+std::string ExampleFile(const std::string& name) { return ReadFile(ExamplesDir() + "/" + name); }
+
+std::string OneLine(std::string message) {
+  message = message.substr(0, message.find("\n[OK]"));
+  std::replace(message.begin(), message.end(), '\n', ' ');
+  return message;
 }
 
 }  // namespace navro::testing

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,17 @@ std::string CorpusDir();
 // The names of the corpus folders that hold a unit (.pas) and its form
 // (.dfm), sorted; none when the corpus is absent.
 std::vector<std::string> CorpusPairIds();
-// The examples folder of the source tree.
+// The .pas and .dfm files of corpus pair `id`; empty paths where it has
+// none.
+struct CorpusPair {
+  std::filesystem::path pas, dfm;
+};
+CorpusPair FindCorpusPair(const std::string& id);
+// The examples folder of the source tree, and a file of it.
 std::string ExamplesDir();
+std::string ExampleFile(const std::string& name);
+// A message box's text on one line, without its [OK], for a test's reasons.
+std::string OneLine(std::string message);
 
 // A message box with the single button OK as navro prints it on a terminal:
 // caption and kind, the text, the button.
