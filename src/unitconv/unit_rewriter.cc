@@ -9,7 +9,6 @@
 
 #include "common/case_folding.h"
 #include "common/line_list.h"
-#include "common/short_string.h"
 #include "common/show_msg.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
