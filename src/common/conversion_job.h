@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace navro {
 
@@ -27,6 +28,11 @@ struct JobFields {
   std::optional<ResourceFormat> ForcedFormat;             // the option --res16 or --res32
   ResourceFormat WrittenFormat = ResourceFormat::k16Bit;  // what ConvertForm wrote
   std::string GivenClass;  // the option --class NAME; empty without it
+  // The option --ancestor UNIT: the component unit written for the form's
+  // ancestor form, ".pas" once checked; empty without it.
+  std::string AncestorUnit;
+  std::string AncestorComponentClass;        // the class of AncestorUnit that loads a resource
+  std::vector<std::string> AncestorObjects;  // the names of the objects its resources hold
 };
 
 // The stop for a class given with --class that the unit already uses as a

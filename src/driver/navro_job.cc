@@ -67,6 +67,7 @@ int RunNavro(const std::vector<std::string>& args, const std::string& module_nam
     ConversionOptions options = ParseConversionOptions(args);
     job->ForcedFormat = options.forced_format;
     if (options.valid && options.given_class) job->GivenClass = *options.given_class;
+    if (options.valid && options.ancestor_unit) job->AncestorUnit = *options.ancestor_unit;
     job->BadOptions = !options.valid;
     auto arg = [&args, &options](size_t n) {
       n += options.first_name;
@@ -77,6 +78,7 @@ int RunNavro(const std::vector<std::string>& args, const std::string& module_nam
     job->PaletteTab = Cap(arg(3));
     try {
       job->CheckParams();
+      job->ReadAncestor();
       job->ConvertForm();
       job->ConvertUnit();
     } catch (const EAbort&) {

@@ -106,6 +106,14 @@ ConversionOptions ParseConversionOptions(const std::vector<std::string>& args) {
       next += 2;
       continue;
     }
+    if (arg == "--ancestor") {
+      if (options.ancestor_unit || next + 1 == args.size() || args[next + 1].empty()) {
+        options.valid = false;
+      }
+      options.ancestor_unit = next + 1 < args.size() ? args[next + 1] : std::string();
+      next += 2;
+      continue;
+    }
     ResourceFormat format;
     if (arg == "--res16") {
       format = ResourceFormat::k16Bit;
@@ -119,6 +127,9 @@ ConversionOptions ParseConversionOptions(const std::vector<std::string>& args) {
     ++next;
   }
   next = std::min(next, args.size());
+  if (options.ancestor_unit && options.forced_format == ResourceFormat::k16Bit) {
+    options.valid = false;
+  }
   return options;
 }
 

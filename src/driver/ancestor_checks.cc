@@ -1,0 +1,54 @@
+// ReadAncestor: for a form converted over the component unit of its ancestor
+// form, finds that unit's component class and the objects its resources
+// hold, before anything is written.
+#include <string>
+
+#include "common/show_msg.h"
+#include "driver/navro_job.h"
+#include "formconv/ancestor_objects.h"
+#include "platform/file_stream.h"
+#include "platform/file_system.h"
+#include "platform/format.h"
+#include "platform/message_box.h"
+#include "unitconv/component_units.h"
+
+namespace navro {
+
+namespace {
+
+std::string ReadWholeFile(const std::string& name) {
+  FileStream file(name, FileStream::kOpenRead);
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (size_t got; (got = file.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+  return bytes;
+}
+
+}  // namespace
+
+void TNAVRO::ReadAncestor() {
+  if (AncestorUnit.empty()) return;
+  AncestorUnit = ChangeFileExt(AncestorUnit, ".pas");
+  std::optional<std::vector<ComponentLevel>> chain = ReadComponentChain(AncestorUnit);
+  if (!chain) {
+    ReportAndAbort(Format("No component class with a resource in %s.", {AncestorUnit}),
+                   kMbIconError);
+  }
+  std::string resource = ChangeFileExt(AncestorUnit, ".res");
+  if (!FileExists(resource)) {
+    ReportAndAbort(Format("File %s not found.", {resource}), kMbIconError);
+  }
+  AncestorComponentClass = chain->front().component.name;
+  // Each level's resource holds what that level added: together they hold
+  // every object the form's ancestors made. A level above whose resource is
+  // missing adds nothing to look in.
+  AncestorObjects.clear();
+  for (const ComponentLevel& level : *chain) {
+    std::string file = ChangeFileExt(level.unit_file, ".res");
+    if (&level != &chain->front() && !FileExists(file)) continue;
+    std::vector<std::string> names = ResourceObjectNames(ReadWholeFile(file));
+    AncestorObjects.insert(AncestorObjects.end(), names.begin(), names.end());
+  }
+}
+
+}  // namespace navro
