@@ -12,6 +12,7 @@
 #include "platform/file_stream.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
+#include "unitconv/frame_classes.h"
 #include "unitconv/unit_rewriter.h"
 #include "unitconv/uses_clause.h"
 
@@ -28,6 +29,17 @@ bool SourceUsesWindows(const std::string& source_unit) {
     return InterfaceUsesWindows(unit);
   } catch (const EFOpenError&) {
     return false;
+  }
+}
+
+// The classes that the source unit's interface derives from TFrame; none when
+// the unit cannot be opened (the unit stage reports that later).
+std::vector<std::string> SourceFrameClasses(const std::string& source_unit) {
+  try {
+    FileStream unit(source_unit, FileStream::kOpenRead);
+    return InterfaceFrameClasses(unit);
+  } catch (const EFOpenError&) {
+    return {};
   }
 }
 
@@ -49,6 +61,7 @@ void ShowUnhandled(const std::string& class_name, const std::string& module_name
 
 void TNAVRO::ConvertForm() {
   if (!ForcedFormat) UsesWindows = SourceUsesWindows(SourceUnit);
+  if (WholeForm) FrameClasses = SourceFrameClasses(SourceUnit);
   ::navro::ConvertForm(*this);
 }
 
@@ -68,6 +81,8 @@ int RunNavro(const std::vector<std::string>& args, const std::string& module_nam
     job->ForcedFormat = options.forced_format;
     if (options.valid && options.given_class) job->GivenClass = *options.given_class;
     if (options.valid && options.ancestor_unit) job->AncestorUnit = *options.ancestor_unit;
+    // --ancestor makes the whole form the component.
+    job->WholeForm = options.whole_form || options.ancestor_unit.has_value();
     job->BadOptions = !options.valid;
     auto arg = [&args, &options](size_t n) {
       n += options.first_name;

@@ -114,6 +114,12 @@ ConversionOptions ParseConversionOptions(const std::vector<std::string>& args) {
       next += 2;
       continue;
     }
+    if (arg == "--whole-form") {
+      if (options.whole_form) options.valid = false;
+      options.whole_form = true;
+      ++next;
+      continue;
+    }
     ResourceFormat format;
     if (arg == "--res16") {
       format = ResourceFormat::k16Bit;

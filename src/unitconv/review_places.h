@@ -1,7 +1,8 @@
 // The places of a generated component unit that a component cannot carry as
 // they stand, for the user to review by hand: what forms have and controls
-// lack, the form variable the unit no longer declares, and controls placed
-// on a component that cannot show them.
+// lack, the form variable the unit no longer declares, controls placed on a
+// component that cannot show them, and what of the form itself (its title,
+// events and behaviour) the component does not carry.
 #ifndef UNITCONV_REVIEW_PLACES_H_
 #define UNITCONV_REVIEW_PLACES_H_
 
@@ -28,17 +29,34 @@ struct ReviewPlace {
 //   per line and member;
 // - each line that uses `form_variable` (the deleted form variable, empty
 //   when the unit had none) as code outside those methods;
-// - the class header, when job.AncestorClass is a standard class that cannot
-//   hold controls and job.FollowingControls controls were placed on it.
-// `look_for_uses` false skips the first two kinds: for a caller that knows
-// that neither the form variable nor any of FormOnlyMembers stands in the
+// - Caption used so in such a method: it named the form's title;
+// - without job.WholeForm, the class header, when job.AncestorClass is a
+//   standard class that cannot hold controls and job.Facts counts controls
+//   placed on it, or when it can but some of the controls after it on the
+//   form lie outside its stored bounds;
+// - each of the form's events that the resource does not carry (but
+//   OnCreate = FormCreate and OnDestroy = FormDestroy when `moved` says
+//   their bodies moved), at the handler's declaration in the class, else at
+//   the class header; and each listed form property, at the class header.
+// `look_for_uses` false skips the first three kinds: for a caller that knows
+// that neither the form variable nor any of ReviewedNames stands in the
 // unit.
+// Which of the form's create and destroy handlers became the constructor's
+// and the destructor's bodies.
+struct MovedHandlers {
+  bool create = false;
+  bool destroy = false;
+};
+
 std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields& job,
-                                          std::string_view form_variable,
-                                          bool look_for_uses = true);
+                                          std::string_view form_variable, bool look_for_uses = true,
+                                          MovedHandlers moved = {});
 
 // The members that forms have and controls lack, as the list spells them.
 std::span<const std::string_view> FormOnlyMembers();
+
+// FormOnlyMembers and Caption: the names whose uses the review looks for.
+std::span<const std::string_view> ReviewedNames();
 
 // The places as a compiler lists them, "FILE:LINE: TEXT" a line, FILE being
 // job.TargetUnit, with control characters shown as escapes so that names
