@@ -68,6 +68,10 @@ struct JobFields {
   std::string AncestorUnit;
   std::string AncestorComponentClass;        // the class of AncestorUnit that loads a resource
   std::vector<std::string> AncestorObjects;  // the names of the objects its resources hold
+  size_t AncestorLevels = 0;  // the component units of AncestorUnit's chain, it included
+  // The classes of the source unit's interface derived from a class other
+  // than TForm and TFrame (read only with AncestorUnit).
+  std::vector<std::string> DerivedFormClasses;
 };
 
 // The stop for a class given with --class that the unit already uses as a

@@ -3,6 +3,7 @@
 // hold, before anything is written.
 #include <string>
 
+#include "common/case_folding.h"
 #include "common/show_msg.h"
 #include "driver/navro_job.h"
 #include "formconv/ancestor_objects.h"
@@ -39,6 +40,13 @@ void TNAVRO::ReadAncestor() {
     ReportAndAbort(Format("File %s not found.", {resource}), kMbIconError);
   }
   AncestorComponentClass = chain->front().component.name;
+  AncestorLevels = chain->size();
+  DerivedFormClasses.clear();
+  for (const DeclaredClass& c : InterfaceClassesOfFile(SourceUnit)) {
+    if (!SameTextAscii(c.parent, "TForm") && !SameTextAscii(c.parent, "TFrame")) {
+      DerivedFormClasses.push_back(c.name);
+    }
+  }
   // Each level's resource holds what that level added: together they hold
   // every object the form's ancestors made. A level above whose resource is
   // missing adds nothing to look in.

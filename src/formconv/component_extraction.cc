@@ -8,6 +8,7 @@
 #include "common/show_msg.h"
 #include "formconv/form_file.h"
 #include "formconv/form_text.h"
+#include "formconv/inherited_form_extraction.h"
 #include "formconv/whole_form_extraction.h"
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
@@ -245,6 +246,8 @@ void RewriteScratchFile(const LineList& lines, const std::string& name) {
 // over both.
 ResourceFormat ChooseResourceFormat(const JobFields& job) {
   if (job.ForcedFormat) return *job.ForcedFormat;
+  // The flags of a form that inherits are later content.
+  if (!job.AncestorUnit.empty()) return ResourceFormat::k32Bit;
   return job.UsesWindows || job.LaterFormat ? ResourceFormat::k32Bit : ResourceFormat::k16Bit;
 }
 
@@ -335,7 +338,9 @@ void ConvertForm(JobFields& job) {
     // the text is read back.
     LineList lines;
     lines.LoadFromFile(job.TargetUnit);
-    if (job.WholeForm) {
+    if (!job.AncestorUnit.empty()) {
+      ExtractInheritedForm(lines, job);
+    } else if (job.WholeForm) {
       ExtractWholeForm(lines, job);
     } else {
       GatherFormFacts(lines, job);

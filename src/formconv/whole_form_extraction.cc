@@ -523,3 +523,15 @@ void ExtractWholeForm(LineList& lines, JobFields& job) {
 }
 
 }  // namespace navro
+
+namespace navro {
+
+void NameWholeFormComponent(JobFields& job) { NameWholeFormClass(job); }
+
+void GatherWholeFormFacts(const LineList& lines, JobFields& job) {
+  FormScan scan = ScanForm(lines);
+  job.Facts = FormFacts();
+  FillPropertyFacts(scan, true, &job.Facts);
+}
+
+}  // namespace navro

@@ -38,6 +38,16 @@ void ExtractWholeForm(LineList& lines, JobFields& job);
 // throws; a text without components leaves the facts empty.
 void GatherFormFacts(const LineList& lines, JobFields& job);
 
+// ComponentClass for a whole-form component: job.GivenClass, else FormClass
+// + "Panel". Reports and aborts when a given class is job.AncestorClass,
+// job.FormClass or job.FormName.
+void NameWholeFormComponent(JobFields& job);
+
+// Fills job.Facts for a whole-form component, on the form text as the form
+// text writer writes it: the form's events and listed properties that the
+// component does not carry.
+void GatherWholeFormFacts(const LineList& lines, JobFields& job);
+
 // True when the form property `name` (any letter case) is one that the
 // whole-form component carries over.
 bool IsCarriedFormProperty(std::string_view name);

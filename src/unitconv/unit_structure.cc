@@ -56,8 +56,11 @@ SourcePos End(const PascalToken& t) { return {t.line, t.column + t.text.size()};
 class StructureReader {
  public:
   StructureReader(const LineList& lines, std::string_view form_class,
-                  std::string_view component_name)
-      : lexer_(lines, 0), form_class_(form_class), component_(component_name) {
+                  std::string_view component_name, bool any_ancestor)
+      : lexer_(lines, 0),
+        form_class_(form_class),
+        component_(component_name),
+        any_ancestor_(any_ancestor) {
     lexer_.ReportDirectives();
     Read(&cur_);
     Read(&next_);
@@ -439,7 +442,7 @@ class StructureReader {
         Advance();
         last = cur_;
       }
-      from_form = (IsName(last, "TForm") || IsName(last, "TFrame")) &&
+      from_form = (any_ancestor_ || IsName(last, "TForm") || IsName(last, "TFrame")) &&
                   (next_.t.IsSymbol(')') || next_.t.IsSymbol(','));
       while (!AtEnd() && !cur_.t.IsSymbol(')') && !cur_.t.IsSymbol(';')) Advance();
       if (cur_.t.IsSymbol(')')) Advance();
@@ -727,6 +730,7 @@ class StructureReader {
   PascalLexer lexer_;
   std::string_view form_class_;
   std::string_view component_;
+  bool any_ancestor_;
   Token cur_, next_;
   SourcePos last_end_;           // just past the last token passed
   bool prev_is_equals_ = false;  // the token before is "=" or "packed"
@@ -752,8 +756,8 @@ class StructureReader {
 }  // namespace
 
 UnitStructure ReadUnitStructure(const LineList& lines, std::string_view form_class,
-                                std::string_view component_name) {
-  return StructureReader(lines, form_class, component_name).Run();
+                                std::string_view component_name, bool any_ancestor) {
+  return StructureReader(lines, form_class, component_name, any_ancestor).Run();
 }
 
 bool HoldsNoCode(std::string_view text) {

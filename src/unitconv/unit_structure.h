@@ -78,8 +78,10 @@ struct UnitStructure {
 // Reads the places of `lines` for the form class `form_class` whose first
 // component is `component_name`. Never throws; what the unit lacks is left
 // not found. Linear in the size of the text.
+// With `any_ancestor`, the form class may derive from any class (a form
+// that inherits from another form), not only from TForm or TFrame.
 UnitStructure ReadUnitStructure(const LineList& lines, std::string_view form_class,
-                                std::string_view component_name);
+                                std::string_view component_name, bool any_ancestor = false);
 
 // True when `text` holds no token and leaves no comment open: blanks and
 // closed comments only.
