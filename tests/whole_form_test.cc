@@ -168,6 +168,23 @@ TEST(WholeFormUnitTest, UnitSide) {
   }
 }
 
+// The option stands with the others in any order, once.
+TEST(WholeFormUnitTest, OptionOnceInAnyOrder) {
+  ScopedTempDir dir;
+  WriteSources(dir, {});
+  auto twice =
+      RunNavroExe({"--whole-form", "--res32", "--whole-form", "about", "panelx"}, dir.path());
+  EXPECT_EQ(twice.exit_code, 2);
+  EXPECT_EQ(twice.err, Box("Error",
+                           "Syntax: NAVRO <SourceUnit> <TargetUnit> [PaletteTab]\n\n"
+                           "Error: Invalid parameter."));
+  auto r = RunNavroExe({"--res32", "--class", "TX", "--whole-form", "about", "panelx"}, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("Resource file: panelx.res (32-bit)\nComponent: TX\nAncestor: TPanel\n"),
+            std::string::npos)
+      << r.out;
+}
+
 // The number of the line of `text` that holds `marker`, from 1; 0 when none.
 int LineHolding(const std::string& text, const std::string& marker) {
   size_t at = text.find(marker);
