@@ -283,7 +283,9 @@ TEST(WholeFormReviewTest, WhatOfTheFormIsLost) {
 
 // Every corpus pair that converts in the default mode converts with
 // --whole-form (and so does 061, whose first component has no name), and
-// Free Pascal's parser reads the unit where it reads the original.
+// Free Pascal's parser reads the unit where it reads the original; so it
+// does for a pair that converts only with --whole-form (040 and 041, whose
+// first components are named like their classes).
 class WholeFormCorpusTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WholeFormCorpusTest, ConvertsAndParses) {
@@ -296,11 +298,12 @@ TEST_P(WholeFormCorpusTest, ConvertsAndParses) {
     fs::copy_file(pair.dfm, dir->File(base + ".dfm"));
   }
   auto by_first = RunNavroExe({base, "comp", "Tab"}, first.path());
-  if (by_first.exit_code != 0 && GetParam() != "061") {
-    GTEST_SKIP() << "navro does not convert it: " << OneLine(by_first.err);
-  }
   auto by_whole = RunNavroExe({"--whole-form", base, "comp", "Tab"}, whole.path());
-  ASSERT_EQ(by_whole.exit_code, 0) << by_whole.out << by_whole.err;
+  if (by_first.exit_code == 0 || GetParam() == "061") {
+    ASSERT_EQ(by_whole.exit_code, 0) << by_whole.out << by_whole.err;
+  } else if (by_whole.exit_code != 0) {
+    GTEST_SKIP() << "navro converts it in neither mode: " << OneLine(by_whole.err);
+  }
   std::string unit = ReadFile(whole.File("comp.pas"));
   EXPECT_NE(unit.find(" = class(TPanel)"), std::string::npos);
 
