@@ -427,7 +427,8 @@ std::map<std::string, std::map<std::string, std::string>> PrintedObjects(const s
 // line each; empty when every object is there with the merged form's values,
 // on its parent and shown. Width and Height are compared for the root only
 // (labels and edits size themselves to their font), Left, Top, Caption, Text
-// and Tag wherever a level stores them.
+// and Tag wherever a level stores them; of the root, its values are the
+// size it should have.
 std::string CompareWithMerged(const std::vector<Stored>& merged, const std::string& output) {
   std::string root;
   auto printed = PrintedObjects(output, &root);
@@ -469,13 +470,22 @@ struct LoadResult {
   std::string differences;
 };
 
+// The form text of the form file of unit `unit` in `dir`: binary or text.
+std::string OriginalFormText(const std::string& dir, const std::string& unit) {
+  std::string bytes = ReadFile(dir + "/" + unit + ".dfm");
+  if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF) return ResourceText(bytes);
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+  return Lf(bytes);
+}
+
 // Builds the program that creates the component of the last of `units`
 // (written in `dir`, each with its resource) on a host form under GTK2,
-// and compares what it loaded with the merged form of the levels. The
-// merged form's values come from the resources; `expected` lines must be
-// printed too ("Name.Key=Value").
+// and compares what it loaded with the merged form of the original form
+// files of `originals` (the form units of the levels, in `dir` too), the
+// client size of the form being the component's size. `expected` lines
+// must be printed too ("Name.Key=Value").
 LoadResult LoadLastLevel(const std::string& dir, const std::vector<std::string>& units,
-                         const std::string& last_class,
+                         const std::vector<std::string>& originals, const std::string& last_class,
                          const std::vector<std::string>& expected = {}) {
   LoadResult result;
   const FreePascal& fpc = FreePascal::Find();
@@ -494,10 +504,10 @@ LoadResult LoadLastLevel(const std::string& dir, const std::vector<std::string>&
     std::string res = ReadFile(dir + "/" + unit + ".res");
     // The units' {$R *.RES} names the file with the extension as written.
     WriteFile(dir + "/" + unit + ".RES", res);
-    levels.push_back(ResourceText(res));
-    std::vector<Stored> objects = StoredObjects(levels.back());
+    std::vector<Stored> objects = StoredObjects(ResourceText(res));
     for (size_t i = 1; i < objects.size(); ++i) classes.insert(objects[i].cls);
   }
+  for (const std::string& unit : originals) levels.push_back(OriginalFormText(dir, unit));
   WriteFile(dir + "/mergedtree.pas",
             ReadFile(testing::FixturesDir() + "/../pascal/mergedtree.pas"));
   std::string registered;
@@ -527,7 +537,15 @@ LoadResult LoadLastLevel(const std::string& dir, const std::vector<std::string>&
     if (result.skip.empty()) result.skip = "does not compile here: " + result.built.compile.output;
     return result;
   }
-  result.differences = CompareWithMerged(MergedForm(levels), result.built.run.output);
+  std::vector<Stored> merged = MergedForm(levels);
+  // The component is the form's client area.
+  std::map<std::string, std::string> root_size;
+  for (const auto& [key, value] : merged.front().values) {
+    if (key == "ClientWidth") root_size["Width"] = value;
+    if (key == "ClientHeight") root_size["Height"] = value;
+  }
+  merged.front().values = root_size;
+  result.differences = CompareWithMerged(merged, result.built.run.output);
   std::string root;
   auto printed = PrintedObjects(result.built.run.output, &root);
   for (const std::string& line : expected) {
@@ -544,8 +562,9 @@ TEST_F(AncestorTest, WorkedChainLoadsLevelByLevelOnAHostForm) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   // The ancestor's create code ran (OKButton.Tag), and the descendant's
   // (NameEdit.Text), besides every value the two resources give.
-  LoadResult load = LoadLastLevel(dir_.path(), {"basecomp", "namecomp"}, "TNameDialogPanel",
-                                  {"OKButton.Tag=1", "NameEdit.Text=Anonymous"});
+  LoadResult load =
+      LoadLastLevel(dir_.path(), {"basecomp", "namecomp"}, {"basedlg", "namedlg"},
+                    "TNameDialogPanel", {"OKButton.Tag=1", "NameEdit.Text=Anonymous"});
   if (!load.skip.empty()) GTEST_SKIP() << load.skip;
   EXPECT_EQ(load.built.run.exit_code, 0) << load.built.run.output;
   EXPECT_EQ(load.differences, "") << load.built.run.output;
@@ -664,7 +683,7 @@ TEST_P(InheritedCorpusTest, ConvertsFromTheTopDown) {
 TEST_P(InheritedCorpusTest, LastLevelLoadsWithItsAncestors) {
   ConvertedChain chain = ConvertChain();
   ASSERT_EQ(chain.written.size(), GetParam().units.size());
-  LoadResult load = LoadLastLevel(dir_.path(), chain.written, chain.last_class);
+  LoadResult load = LoadLastLevel(dir_.path(), chain.written, GetParam().units, chain.last_class);
   if (!load.skip.empty()) GTEST_SKIP() << GetParam().units.back() << " " << load.skip;
   EXPECT_EQ(load.built.run.exit_code, 0) << load.built.run.output;
   EXPECT_EQ(load.differences, "") << load.built.run.output;
