@@ -263,6 +263,18 @@ TEST_F(AncestorTest, UnitDerivesFromTheAncestorsComponentAndNamesItsUnit) {
        "namecomp.pas:5: basecomp added; the ancestor form's unit may still be named here\n"
        "namecomp.pas:24: inherited call in FormCreate removed: the ancestor's constructor runs "
        "its own, before this level's resource is read\n"},
+      {"members of forms are the panel's to have",
+       Replaced(Replaced(unit, "    procedure FormCreate(Sender: TObject);\r\n",
+                         "    procedure FormCreate(Sender: TObject);\r\n"
+                         "    procedure SaveClick(Sender: TObject);\r\n"),
+                "\r\nend.",
+                "\r\nprocedure TNameDialog.SaveClick(Sender: TObject);\r\nbegin\r\n"
+                "  ModalResult := 1;\r\nend;\r\n\r\nend."),
+       {"basecomp", "namedlg", "namecomp"},
+       {"procedure TNameDialogPanel.SaveClick(Sender: TObject);"},
+       "namecomp.pas:27: ModalResult belongs to forms; check that TPanel has it\n"
+       "namecomp.pas:30: inherited call in FormCreate removed: the ancestor's constructor runs "
+       "its own, before this level's resource is read\n"},
       {"the ancestor named in other letter case, FormCreate without inherited",
        Replaced(Replaced(unit, "ExtCtrls, BaseDlg;", "ExtCtrls, BASEDLG;"), "  inherited;\r\n", ""),
        {"basecomp", "namedlg", "namecomp"},
