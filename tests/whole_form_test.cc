@@ -185,6 +185,32 @@ TEST(WholeFormUnitTest, OptionOnceInAnyOrder) {
       << r.out;
 }
 
+// A frame has no window frame around its client area: a frame unit's
+// component keeps the stored size, a form's loses the frame's.
+TEST(WholeFormUnitTest, AFrameKeepsItsSize) {
+  for (const char* ancestor : {"TFrame", "TForm"}) {
+    SCOPED_TRACE(ancestor);
+    ScopedTempDir dir;
+    Sources sources;
+    sources.ancestor = ancestor;
+    WriteSources(dir, sources);
+    std::string form = ReadFile(dir.File("about.dfm"));
+    form = Replaced(form, "  ClientWidth = 300\n  ClientHeight = 120\n",
+                    "  Width = 400\n  Height = 300\n");
+    WriteFile(dir.File("about.dfm"), form);
+    ASSERT_EQ(RunNavroExe({"--whole-form", "about", "panelx"}, dir.path()).exit_code, 0);
+    auto run = testing::RunProgram(testing::NavroFormExe(),
+                                   {"text", "panelx.res", "-o", "panelx.txt"}, dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::string text = ReadFile(dir.File("panelx.txt"));
+    bool frame = std::string(ancestor) == "TFrame";
+    EXPECT_NE(
+        text.find(frame ? "  Width = 400\r\n  Height = 300" : "  Width = 392\r\n  Height = 273"),
+        std::string::npos)
+        << text;
+  }
+}
+
 // The number of the line of `text` that holds `marker`, from 1; 0 when none.
 int LineHolding(const std::string& text, const std::string& marker) {
   size_t at = text.find(marker);
