@@ -275,6 +275,12 @@ TEST_F(AncestorTest, UnitDerivesFromTheAncestorsComponentAndNamesItsUnit) {
        "namecomp.pas:27: ModalResult belongs to forms; check that TPanel has it\n"
        "namecomp.pas:30: inherited call in FormCreate removed: the ancestor's constructor runs "
        "its own, before this level's resource is read\n"},
+      {"an entry with its file",
+       Replaced(unit, "ExtCtrls, BaseDlg;", "ExtCtrls, BaseDlg in 'basedlg.pas';"),
+       {"basecomp", "namedlg", "namecomp"},
+       {"uses\n  Classes, Controls, Forms, StdCtrls, ExtCtrls, basecomp;"},
+       "namecomp.pas:24: inherited call in FormCreate removed: the ancestor's constructor runs "
+       "its own, before this level's resource is read\n"},
       {"the ancestor named in other letter case, FormCreate without inherited",
        Replaced(Replaced(unit, "ExtCtrls, BaseDlg;", "ExtCtrls, BASEDLG;"), "  inherited;\r\n", ""),
        {"basecomp", "namedlg", "namecomp"},

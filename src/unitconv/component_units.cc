@@ -199,6 +199,8 @@ UsesClause InterfaceUses(const LineList& lines) {
       entry.span.end = End(t);
     } else if (t.IsSymbol('.') && !entry.name.empty() && entry.name.back() != '.') {
       entry.name.push_back('.');
+    } else if (t.kind == PascalToken::kString && !entry.name.empty()) {
+      entry.span.end = End(t);  // "in 'file'" belongs to the entry
     }
   }
   clause.keyword = {};  // never closed

@@ -32,7 +32,7 @@ std::vector<DeclaredClass> ResourceLoadingClasses(const LineList& lines);
 
 struct UsesEntry {
   std::string name;  // the unit's name, dotted as written
-  SourceSpan span;   // the name, without an "in 'file'" that follows it
+  SourceSpan span;   // the name, with the "in 'file'" that may follow it
 };
 
 struct UsesClause {

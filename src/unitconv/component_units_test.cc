@@ -76,7 +76,7 @@ TEST(ComponentUnitsTest, InterfaceUsesEntriesWithTheirPlaces) {
   EXPECT_EQ(clause.entries[1].span.begin.column, 19u);
   EXPECT_EQ(clause.entries[1].span.end.column, 28u);
   EXPECT_EQ(clause.entries[2].name, "Base");
-  EXPECT_EQ(clause.entries[2].span.end.column, 6u);
+  EXPECT_EQ(clause.entries[2].span.end.column, 20u);  // with its file
   EXPECT_FALSE(InterfaceUses(Lines("unit U;\ninterface\ntype\nimplementation\nend.\n")).found());
 }
 
