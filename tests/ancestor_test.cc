@@ -482,6 +482,17 @@ std::string CompareWithMerged(const std::vector<Stored>& merged, const std::stri
   return differences;
 }
 
+// The first error line fpc reports, else all it printed.
+std::string FirstError(const std::string& output) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Error: ") != std::string::npos || line.find("Fatal: ") != std::string::npos) {
+      return line;
+    }
+  }
+  return output;
+}
+
 struct LoadResult {
   std::string skip;  // why it could not be built; empty when it ran
   testing::ProgramOutput built;
@@ -543,16 +554,31 @@ LoadResult LoadLastLevel(const std::string& dir, const std::vector<std::string>&
       "  Host.Name := 'Host';\n  Loaded := TLoaded.Create(Host);\n  Host.Show;\n"
       "  Application.ProcessMessages;\n  PrintMergedTree(Loaded);\nend.\n";
   WriteFile(dir + "/ancestorload.pas", program);
+  // Only a chain whose original compiles here can be judged: the original's
+  // last level, with its ancestors' units beside it, in a folder of its own.
+  std::string originals_dir = dir + "/originals";
+  fs::create_directories(originals_dir);
+  for (const std::string& unit : originals) {
+    fs::copy_file(dir + "/" + unit + ".pas", originals_dir + "/" + unit + ".pas",
+                  fs::copy_options::overwrite_existing);
+    // The form file as the resource a 32-bit compiler links, under both
+    // spellings of the unit's {$R *.DFM}.
+    MemoryStream text(OriginalFormText(dir, unit)), resource;
+    ObjectTextToResource(text, resource, ResourceFormat::k32Bit, FormTextRules::kLater);
+    for (const char* ext : {".dfm", ".DFM"}) {
+      WriteFile(originals_dir + "/" + unit + ext, resource.Bytes());
+    }
+  }
+  testing::ProcessOutput original =
+      fpc.Compile(originals_dir, originals.back() + ".pas", {}, testing::Widgetset::kGtk2);
+  if (original.exit_code != 0) {
+    result.skip = "the original does not compile here: " + FirstError(original.output);
+    return result;
+  }
   result.built = fpc.CompileAndRun(dir, "ancestorload.pas", {}, testing::Widgetset::kGtk2);
   if (result.built.compile.exit_code != 0) {
-    std::istringstream lines(result.built.compile.output);
-    for (std::string line; std::getline(lines, line);) {
-      if (line.find("Error: ") != std::string::npos || line.find("Fatal: ") != std::string::npos) {
-        result.skip = "does not compile here: " + line;
-        break;
-      }
-    }
-    if (result.skip.empty()) result.skip = "does not compile here: " + result.built.compile.output;
+    result.differences = "the original compiles, the units written do not: " +
+                         FirstError(result.built.compile.output) + "\n";
     return result;
   }
   std::vector<Stored> merged = MergedForm(levels);
@@ -584,8 +610,8 @@ TEST_F(AncestorTest, WorkedChainLoadsLevelByLevelOnAHostForm) {
       LoadLastLevel(dir_.path(), {"basecomp", "namecomp"}, {"basedlg", "namedlg"},
                     "TNameDialogPanel", {"OKButton.Tag=1", "NameEdit.Text=Anonymous"});
   if (!load.skip.empty()) GTEST_SKIP() << load.skip;
-  EXPECT_EQ(load.built.run.exit_code, 0) << load.built.run.output;
   EXPECT_EQ(load.differences, "") << load.built.run.output;
+  EXPECT_EQ(load.built.run.exit_code, 0) << load.built.run.output;
   EXPECT_EQ(load.built.run.output.find("Skipped="), std::string::npos) << load.built.run.output;
 }
 
@@ -695,16 +721,17 @@ TEST_P(InheritedCorpusTest, ConvertsFromTheTopDown) {
   }
 }
 
-// Where the last level compiles here with the units written for the levels
-// above, it loads them all; a chain whose originals need units of their
-// project or of other packages is skipped with fpc's first error.
+// Where the last level's original compiles here with its ancestors' units,
+// the units written for the chain compile too and the last level loads with
+// its ancestors; a chain whose originals need units of their project or of
+// other packages is skipped with fpc's first error.
 TEST_P(InheritedCorpusTest, LastLevelLoadsWithItsAncestors) {
   ConvertedChain chain = ConvertChain();
   ASSERT_EQ(chain.written.size(), GetParam().units.size());
   LoadResult load = LoadLastLevel(dir_.path(), chain.written, GetParam().units, chain.last_class);
-  if (!load.skip.empty()) GTEST_SKIP() << GetParam().units.back() << " " << load.skip;
-  EXPECT_EQ(load.built.run.exit_code, 0) << load.built.run.output;
+  if (!load.skip.empty()) GTEST_SKIP() << GetParam().units.back() << ": " << load.skip;
   EXPECT_EQ(load.differences, "") << load.built.run.output;
+  EXPECT_EQ(load.built.run.exit_code, 0) << load.built.run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, InheritedCorpusTest, ::testing::ValuesIn(InheritedChains()),
