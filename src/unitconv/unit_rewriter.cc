@@ -255,12 +255,17 @@ class UnitRewriter {
     return end > 0 && IsBlank(lines_.Get(end - 1)) ? end - 1 : end;
   }
 
-  // The new declarations go at the end of the public section; without one,
-  // a public section is opened for them above the class's "end".
+  // The new declarations go at the end of the public section. Without one, a
+  // public section is opened for them above the first published section, else
+  // above the class's "end": the class then reads private, public, published,
+  // as classes are ordered by hand and by the IDE.
   void InsertDeclarationsAndBodies() {
     if (!s_.has_final_end) ed_.ReportMissingLine("end.");
     bool has_public = s_.public_keyword.found();
-    int declarations = LineStartingAt(has_public ? s_.public_end : s_.class_end);
+    SourcePos section_end = has_public                     ? s_.public_end
+                            : s_.published_keyword.found() ? s_.published_keyword
+                                                           : s_.class_end;
+    int declarations = LineStartingAt(section_end);
     LineStartingAt(s_.end_place);
     if (!has_public) edits_.InsertLine(declarations++, "  public");
     if (dtor_body_) {

@@ -308,6 +308,13 @@ TEST_F(UnitRewriterTest, LayoutsAsPeopleWriteThem) {
       "  TOther = class(TObject)\n  private\n    FX: Integer;\n  public\n    procedure Run;\n"
       "  end;\n\n";
   const std::string kCreateBody = "begin\n  Button1.Tag := 0;\nend;\n";
+  // A class without a public section gets one for the new declarations.
+  const std::string kPublic = "  public\n    { Public declarations }\n";
+  const std::string kPublished = "  published\n    property Tag;\n";
+  const std::string kPrivate = "  private\n    FCount: Integer;\n";
+  const std::string kDeclarations =
+      "    constructor Create(AOwner: TComponent); override;\n    destructor Destroy; override;\n";
+  const std::string kAdded = "  public\n" + kDeclarations;
   struct Case {
     const char* name;
     Edit source;
@@ -328,6 +335,17 @@ TEST_F(UnitRewriterTest, LayoutsAsPeopleWriteThem) {
       {"no private and no public section: one public section is added",
        [&](std::string s) { return Replaced(s, kSections, ""); },
        [&](std::string s) { return Replaced(s, kSections, "  public\n"); }},
+      {"private and published, no public: public goes above published",
+       [&](std::string s) { return Replaced(s, kPublic, kPublished); },
+       [&](std::string s) { return Replaced(s, kPublic + kDeclarations, kAdded + kPublished); }},
+      {"published alone: public goes above it",
+       [&](std::string s) { return Replaced(s, kSections, kPublished); },
+       [&](std::string s) { return Replaced(s, kSections + kDeclarations, kAdded + kPublished); }},
+      {"published before private: public goes above published",
+       [&](std::string s) { return Replaced(s, kSections, kPublished + kPrivate); },
+       [&](std::string s) {
+         return Replaced(s, kSections + kDeclarations, kAdded + kPublished + kPrivate);
+       }},
       {"no form variable, and an earlier class with sections of its own",
        [&](std::string s) {
          return Replaced(Replaced(s, "var\n  Form1: TForm1;\n", ""),
