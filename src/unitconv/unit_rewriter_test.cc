@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -173,6 +174,12 @@ TEST_F(UnitRewriterTest, EdgeCasesOfTheFormUnit) {
                       "(AOwner: TComponent);\nvar\n  I: Integer;\nbegin\n");
          return Replaced(s, "  Button1.Tag := 0;\n", "  I := 0;\n  Button1.Tag := I;\n");
        }},
+      {"an empty create handler",
+       [&](std::string s) { return Replaced(s, "  Button1.Tag := 0;\nend;", "end;"); },
+       [](JobFields&) {}, [](std::string s) { return Replaced(s, "  Button1.Tag := 0;\n", ""); }},
+      {"blanks and tabs on the line after a handler's end; go with it",
+       [](std::string s) { return Replaced(s, "-1;\nend;\n\n", "-1;\nend;\n \t \n"); },
+       [](JobFields&) {}, keep},
       {"a heading right after a handler's end; stays",
        [](std::string s) { return Replaced(s, "-1;\nend;\n\n", "-1;\nend;\n"); }, [](JobFields&) {},
        keep},
@@ -558,11 +565,18 @@ end;
 // What the unit lacks stops the run with the report of the line the run
 // needs; the component's resource is deleted and no unit is written.
 TEST_F(UnitRewriterTest, MissingPlacesAreReported) {
+  // A form class of 300 characters: the key that names its constructor's
+  // implementation is shown whole.
+  const std::string long_class(300, 'F');
   const struct {
-    const char* key;
+    std::string key;
     std::string source;
+    std::string form_class = "TForm1";
+    bool resource_written = true;
   } cases[] = {
       {"UNIT ", Replaced(ExampleUnit(), "unit Unit1;", "{ unit Unit1; }")},
+      // A resource that is not there is no error of the report.
+      {"UNIT ", Replaced(ExampleUnit(), "unit Unit1;", "{ unit Unit1; }"), "TForm1", false},
       {"END.", Replaced(ExampleUnit(), "\nend.", "\n")},
       // The destroy handler's block runs into the next method and the unit's end.
       {"FORMDESTROY(SENDER: TOBJECT)",
@@ -571,16 +585,22 @@ TEST_F(UnitRewriterTest, MissingPlacesAreReported) {
       {"  END;",
        "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n  private\nvar\n"
        "implementation\n{$R *.DFM}\nend.\n  public"},
+      {long_class + ".CREATE(",
+       Replaced(ReplacedAll(ExampleUnit(), "TForm1", long_class), "    { Public declarations }\n",
+                "    constructor Create(AOwner: TComponent); override;\n"),
+       long_class},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
+    job_.FormClass = c.form_class;
     WriteFile(job_.SourceUnit, c.source);
-    WriteFile(dir_.File("panelx.res"), "resource");
+    std::filesystem::remove(dir_.File("panelx.res"));
+    if (c.resource_written) WriteFile(dir_.File("panelx.res"), "resource");
     ::testing::internal::CaptureStderr();
     EXPECT_THROW(ConvertUnit(job_), EAbort);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Navro V2.02: Error\nLine \"" + std::string(c.key) + "\" not found in " +
-                  job_.SourceUnit + ".\n[OK]\n");
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        "Navro V2.02: Error\nLine \"" + c.key + "\" not found in " + job_.SourceUnit + ".\n[OK]\n");
     EXPECT_FALSE(PathExists(job_.TargetUnit));
     EXPECT_FALSE(PathExists(dir_.File("panelx.res")));
   }
