@@ -8,8 +8,10 @@
 #include "common/short_string.h"
 #include "driver/program_options.h"
 #include "formconv/component_extraction.h"
+#include "formconv/form_file.h"
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
+#include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
 #include "unitconv/unit_rewriter.h"
@@ -48,6 +50,9 @@ void ShowUnhandled(const std::string& class_name, const std::string& module_name
 }  // namespace
 
 void TNAVRO::ConvertForm() {
+  // A form file damaged on its way here is told apart before the stage
+  // writes anything: read as it is, it fails as an invalid stream.
+  RefuseConvertedFormFile(ChangeFileExt(SourceUnit, ".dfm"));
   if (!ForcedFormat) UsesWindows = SourceUsesWindows(SourceUnit);
   ::navro::ConvertForm(*this);
 }

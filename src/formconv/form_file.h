@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace navro {
 
@@ -24,6 +25,17 @@ std::string FormFileResource(std::string content);
 // `file` and FormFileResource throw; the stream it returns throws what
 // `file` throws.
 std::unique_ptr<Stream> FormFileResourceStream(std::unique_ptr<Stream> file);
+
+// What the user is told of the form file `name` when a text transfer
+// converted its line ends (HasConvertedLineEnds), with the way to a good copy.
+std::string ConvertedLineEndsMessage(std::string_view name);
+
+// Stops the run when the form file `name` is a binary form file whose line
+// ends were converted: shows ConvertedLineEndsMessage as an error and raises
+// EAbort. Reads the first bytes only, so that the run stops before anything is
+// written. A file that cannot be opened passes: the conversion reports it
+// where it opens the file.
+void RefuseConvertedFormFile(const std::string& name);
 
 }  // namespace navro
 

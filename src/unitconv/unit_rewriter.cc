@@ -10,11 +10,11 @@
 #include "common/case_folding.h"
 #include "common/line_list.h"
 #include "common/show_msg.h"
+#include "platform/exceptions.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
 #include "unitconv/code_uses.h"
-#include "unitconv/line_search.h"
 #include "unitconv/review_places.h"
 #include "unitconv/self_reference.h"
 #include "unitconv/tracked_lines.h"
@@ -61,13 +61,34 @@ bool RenameQualifiers(std::string_view line, std::string_view key, std::string_v
   return true;
 }
 
+// What the rewriting tells the user when the unit lacks a place it needs:
+// the place is named by the key of its line in the IDE's layout. The form
+// stage has already written the component's resource; without the unit it
+// is of no use, so it goes, and no target file is left behind.
+class MissingLineReport {
+ public:
+  explicit MissingLineReport(const JobFields& job) : job_(job) {}
+
+  // Shows "Line "KEY" not found in SOURCE." (the key in capitals), deletes
+  // the target's ".res" file (a missing one is no error) and raises EAbort.
+  [[noreturn]] void ReportMissingLine(std::string_view key) const {
+    ShowMsg(Format("Line \"%s\" not found in %s.", {UpperCase(key), job_.SourceUnit}),
+            kMbIconError);
+    DeleteFile(ChangeFileExt(job_.TargetUnit, ".res"));
+    Abort();
+  }
+
+ private:
+  const JobFields& job_;
+};
+
 // The rewriting itself, on the loaded lines. The places come from the
 // unit's structure, read once before the first edit; the comments name what
 // each group of edits achieves in the generated unit.
 class UnitRewriter {
  public:
   UnitRewriter(LineList& lines, const JobFields& job)
-      : lines_(lines), job_(job), ed_(lines, job), edits_(lines) {}
+      : lines_(lines), job_(job), ed_(job), edits_(lines) {}
 
   RewrittenUnit Run() {
     s_ = ReadUnitStructure(lines_, job_.FormClass, job_.ComponentName);
@@ -255,12 +276,17 @@ class UnitRewriter {
     return end > 0 && IsBlank(lines_.Get(end - 1)) ? end - 1 : end;
   }
 
-  // The new declarations go at the end of the public section; without one,
-  // a public section is opened for them above the class's "end".
+  // The new declarations go at the end of the public section. Without one, a
+  // public section is opened for them above the first published section, else
+  // above the class's "end": the class then reads private, public, published,
+  // as classes are ordered by hand and by the IDE.
   void InsertDeclarationsAndBodies() {
     if (!s_.has_final_end) ed_.ReportMissingLine("end.");
     bool has_public = s_.public_keyword.found();
-    int declarations = LineStartingAt(has_public ? s_.public_end : s_.class_end);
+    SourcePos section_end = has_public                     ? s_.public_end
+                            : s_.published_keyword.found() ? s_.published_keyword
+                                                           : s_.class_end;
+    int declarations = LineStartingAt(section_end);
     LineStartingAt(s_.end_place);
     if (!has_public) edits_.InsertLine(declarations++, "  public");
     if (dtor_body_) {
@@ -310,7 +336,7 @@ class UnitRewriter {
 
   LineList& lines_;
   const JobFields& job_;
-  UnitEditor ed_;  // the missing-line report
+  MissingLineReport ed_;  // the missing-line report
   TrackedLines edits_;
   UnitStructure s_;
   std::unique_ptr<LineList> ctor_body_;

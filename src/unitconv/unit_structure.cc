@@ -473,6 +473,8 @@ class StructureReader {
         if (u_.public_keyword.found() && !u_.public_end.found()) u_.public_end = Start(cur_.t);
         if (Is(PascalWord::kPublic) && !u_.public_keyword.found())
           u_.public_keyword = Start(cur_.t);
+        if (Is(PascalWord::kPublished) && !u_.published_keyword.found())
+          u_.published_keyword = Start(cur_.t);
         if (strict) Advance();
         Advance();
         class_member = false;

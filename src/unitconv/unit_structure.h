@@ -61,6 +61,7 @@ struct UnitStructure {
   // The word that ends the first public section: the next section's word or
   // the class's "end".
   SourcePos public_end;
+  SourcePos published_keyword;  // the class's first "published"
 
   // Implementations; `whole` is not found when the routine is missing or its
   // block is never closed.
