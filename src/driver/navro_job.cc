@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
+#include "unitconv/frame_classes.h"
 #include "unitconv/unit_rewriter.h"
 #include "unitconv/uses_clause.h"
 
@@ -30,6 +31,17 @@ bool SourceUsesWindows(const std::string& source_unit) {
     return InterfaceUsesWindows(unit);
   } catch (const EFOpenError&) {
     return false;
+  }
+}
+
+// The classes that the source unit's interface derives from TFrame; none when
+// the unit cannot be opened (the unit stage reports that later).
+std::vector<std::string> SourceFrameClasses(const std::string& source_unit) {
+  try {
+    FileStream unit(source_unit, FileStream::kOpenRead);
+    return InterfaceFrameClasses(unit);
+  } catch (const EFOpenError&) {
+    return {};
   }
 }
 
@@ -54,6 +66,7 @@ void TNAVRO::ConvertForm() {
   // writes anything: read as it is, it fails as an invalid stream.
   RefuseConvertedFormFile(ChangeFileExt(SourceUnit, ".dfm"));
   if (!ForcedFormat) UsesWindows = SourceUsesWindows(SourceUnit);
+  if (WholeForm) FrameClasses = SourceFrameClasses(SourceUnit);
   ::navro::ConvertForm(*this);
 }
 
@@ -72,6 +85,7 @@ int RunNavro(const std::vector<std::string>& args, const std::string& module_nam
     ConversionOptions options = ParseConversionOptions(args);
     job->ForcedFormat = options.forced_format;
     if (options.valid && options.given_class) job->GivenClass = *options.given_class;
+    job->WholeForm = options.whole_form;
     job->BadOptions = !options.valid;
     auto arg = [&args, &options](size_t n) {
       n += options.first_name;

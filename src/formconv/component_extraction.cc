@@ -8,6 +8,7 @@
 #include "common/show_msg.h"
 #include "formconv/form_file.h"
 #include "formconv/form_text.h"
+#include "formconv/whole_form_extraction.h"
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
@@ -334,7 +335,12 @@ void ConvertForm(JobFields& job) {
     // the text is read back.
     LineList lines;
     lines.LoadFromFile(job.TargetUnit);
-    ExtractComponent(lines, job);
+    if (job.WholeForm) {
+      ExtractWholeForm(lines, job);
+    } else {
+      GatherFormFacts(lines, job);
+      ExtractComponent(lines, job);
+    }
     RewriteScratchFile(lines, job.TargetUnit);
   }
   job.WrittenFormat = ChooseResourceFormat(job);

@@ -19,6 +19,7 @@
 #include "unitconv/self_reference.h"
 #include "unitconv/tracked_lines.h"
 #include "unitconv/unit_structure.h"
+#include "unitconv/uses_entry.h"
 
 namespace navro {
 
@@ -95,6 +96,7 @@ class UnitRewriter {
     RewriteHeadingAndResource();
     DeleteFormVariable();
     RewriteClassHeader();
+    if (job_.WholeForm) AddPanelUnit();
     CollectConstructor();
     CollectDestructor();
     if (!s_.class_closed) ed_.ReportMissingLine("  end;");
@@ -102,7 +104,7 @@ class UnitRewriter {
     InsertDeclarationsAndBodies();
     RewriteRegistration();
     RenameMethodQualifiers();
-    return {s_.form_variable_name};
+    return {s_.form_variable_name, s_.create_declaration.found(), s_.destroy_declaration.found()};
   }
 
  private:
@@ -175,6 +177,28 @@ class UnitRewriter {
     std::string header = job_.ComponentClass + " = class(" + job_.AncestorClass + ")";
     ReplaceSpan(s_.class_header, "  " + header, header);
     if (s_.component_field.found()) DeleteSpan(s_.component_field, false);
+  }
+
+  // A whole form's component is a panel: the unit that declares the class
+  // must be in the interface uses clause, or in a new one.
+  void AddPanelUnit() {
+    constexpr char kPanelUnit[] = "ExtCtrls";
+    UsesPlace uses = FindInterfaceUses(lines_, kPanelUnit);
+    if (uses.names_unit) return;
+    if (uses.clause_end.found()) {
+      SourcePos end = edits_.Now(uses.clause_end);
+      edits_.Replace(end, end, std::string(", ") + kPanelUnit);
+      return;
+    }
+    if (uses.has_clause) return;  // a clause never closed: nothing sound to add to
+    SourcePos after = edits_.Now(s_.interface_keyword);
+    after.column += std::string_view("interface").size();
+    int at = after.line + 1;
+    if (!HoldsNoCode(lines_.Get(after.line).substr(after.column))) {
+      edits_.Split(after);
+    }
+    edits_.InsertLine(at, std::string("uses ") + kPanelUnit + ";");
+    edits_.InsertLine(at, "");
   }
 
   // Moves a handler's statements to the end of `body` and its declarations
@@ -384,15 +408,17 @@ void ConvertUnit(const JobFields& job) {
   // member of forms in their code: one plain look at the bytes tells, and
   // the token scans run only where one of them stands.
   std::vector<std::string_view> names = {job.ComponentName, unit.form_variable};
-  names.insert(names.end(), FormOnlyMembers().begin(), FormOnlyMembers().end());
+  names.insert(names.end(), ReviewedNames().begin(), ReviewedNames().end());
   uint64_t standing = NamesStanding(lines, names);
+  RewriteFacts facts{unit.create_moved, unit.destroy_moved, {}};
   if ((standing & 3) != 0) {
-    ReplaceSelfReferences(lines, job.ComponentClass, job.ComponentName, unit.form_variable);
+    ReplaceSelfReferences(lines, job.ComponentClass, job.ComponentName, unit.form_variable,
+                          &facts.component_selves);
   }
   // The rewriting only turns names into Self: what did not stand before it
   // does not stand after it.
   std::vector<ReviewPlace> places =
-      FindReviewPlaces(lines, job, unit.form_variable, (standing & ~uint64_t{1}) != 0);
+      FindReviewPlaces(lines, job, unit.form_variable, (standing & ~uint64_t{1}) != 0, facts);
   lines.SaveToFile(job.TargetUnit);
   lines.Clear();
   // Listed as compilers list their messages, so that editors can jump there.

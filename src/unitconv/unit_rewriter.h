@@ -18,7 +18,9 @@ void ConvertUnit(const JobFields& job);
 
 // What the rewriting learned of the unit that the later steps need.
 struct RewrittenUnit {
-  std::string form_variable;  // the deleted form variable's name as declared; empty when none
+  std::string form_variable;   // the deleted form variable's name as declared; empty when none
+  bool create_moved = false;   // FormCreate's body became the constructor's
+  bool destroy_moved = false;  // FormDestroy's body became the destructor's
 };
 
 // The edits of ConvertUnit on the loaded form unit, up to the renaming of the

@@ -439,7 +439,8 @@ class StructureReader {
         Advance();
         last = cur_;
       }
-      from_form = IsName(last, "TForm") && (next_.t.IsSymbol(')') || next_.t.IsSymbol(','));
+      from_form = (IsName(last, "TForm") || IsName(last, "TFrame")) &&
+                  (next_.t.IsSymbol(')') || next_.t.IsSymbol(','));
       while (!AtEnd() && !cur_.t.IsSymbol(')') && !cur_.t.IsSymbol(';')) Advance();
       if (cur_.t.IsSymbol(')')) Advance();
     }
