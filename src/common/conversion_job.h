@@ -15,6 +15,9 @@ enum class ResourceFormat { k16Bit, k32Bit };
 struct JobFields {
   std::string SourceUnit;      // the form unit's source; ".pas" once checked
   std::string TargetUnit;      // the component unit to write; ".pas" once checked
+  // The form file that the checks found beside SourceUnit (".dfm", else
+  // ".lfm"); empty until then, and the ".dfm" of SourceUnit is meant.
+  std::string FormFile;
   std::string PaletteTab;      // palette page, at most 255 characters; may be empty
   std::string ComponentClass;  // GivenClass, or "T" followed by ComponentName
   std::string ComponentName;   // the form's first component's name
@@ -24,6 +27,9 @@ struct JobFields {
   int FollowingControls = 0;   // the components after the first that store Width or Height
   bool LaterFormat = false;    // the form file holds what only the 32-bit versions write
   bool UsesWindows = false;    // the unit's interface uses clause names Windows
+  // A Lazarus form unit: its form file is ".lfm", or it loads a "*.lfm" or
+  // its own ".lrs" file. It gets "{$R *.res}" and keeps its line ends.
+  bool LazarusUnit = false;
   std::optional<ResourceFormat> ForcedFormat;             // the option --res16 or --res32
   ResourceFormat WrittenFormat = ResourceFormat::k16Bit;  // what ConvertForm wrote
   std::string GivenClass;  // the option --class NAME; empty without it

@@ -12,6 +12,8 @@
 #include "platform/file_stream.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
+#include "platform/file_system.h"
+#include "unitconv/form_directives.h"
 #include "unitconv/unit_rewriter.h"
 #include "unitconv/uses_clause.h"
 
@@ -45,10 +47,23 @@ void ShowUnhandled(const std::string& class_name, const std::string& module_name
                  "Application Error", kMbSystemModal | kMbIconError, LineBreak::kLineFeed);
 }
 
+// Whether the source unit loads a Lazarus form or its own Lazarus resource
+// file in any branch. A unit that cannot be read decides nothing, as above.
+bool SourceLoadsLazarusForm(const std::string& source_unit) {
+  try {
+    FileStream unit(source_unit, FileStream::kOpenRead);
+    return LoadsLazarusForm(unit.ReadToEnd(), ChangeFileExt(ExtractFileName(source_unit), ""));
+  } catch (const EFOpenError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void TNAVRO::ConvertForm() {
   if (!ForcedFormat) UsesWindows = SourceUsesWindows(SourceUnit);
+  LazarusUnit = IsLazarusFormFile(FormFile.empty() ? ChangeFileExt(SourceUnit, ".dfm") : FormFile) ||
+                SourceLoadsLazarusForm(SourceUnit);
   ::navro::ConvertForm(*this);
 }
 
