@@ -15,9 +15,6 @@ enum class ResourceFormat { k16Bit, k32Bit };
 struct JobFields {
   std::string SourceUnit;      // the form unit's source; ".pas" once checked
   std::string TargetUnit;      // the component unit to write; ".pas" once checked
-  // The form file that the checks found beside SourceUnit (".dfm", else
-  // ".lfm"); empty until then, and the ".dfm" of SourceUnit is meant.
-  std::string FormFile;
   std::string PaletteTab;      // palette page, at most 255 characters; may be empty
   std::string ComponentClass;  // GivenClass, or "T" followed by ComponentName
   std::string ComponentName;   // the form's first component's name
@@ -33,6 +30,9 @@ struct JobFields {
   std::optional<ResourceFormat> ForcedFormat;             // the option --res16 or --res32
   ResourceFormat WrittenFormat = ResourceFormat::k16Bit;  // what ConvertForm wrote
   std::string GivenClass;  // the option --class NAME; empty without it
+  // The form file that the checks found beside SourceUnit (".dfm", else
+  // ".lfm"); empty until then, and the ".dfm" of SourceUnit is meant.
+  std::string FormFile;
 };
 
 // The stop for a class given with --class that the unit already uses as a

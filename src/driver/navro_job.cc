@@ -10,9 +10,9 @@
 #include "formconv/component_extraction.h"
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
+#include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
-#include "platform/file_system.h"
 #include "unitconv/form_directives.h"
 #include "unitconv/unit_rewriter.h"
 #include "unitconv/uses_clause.h"
@@ -62,8 +62,9 @@ bool SourceLoadsLazarusForm(const std::string& source_unit) {
 
 void TNAVRO::ConvertForm() {
   if (!ForcedFormat) UsesWindows = SourceUsesWindows(SourceUnit);
-  LazarusUnit = IsLazarusFormFile(FormFile.empty() ? ChangeFileExt(SourceUnit, ".dfm") : FormFile) ||
-                SourceLoadsLazarusForm(SourceUnit);
+  LazarusUnit =
+      IsLazarusFormFile(FormFile.empty() ? ChangeFileExt(SourceUnit, ".dfm") : FormFile) ||
+      SourceLoadsLazarusForm(SourceUnit);
   ::navro::ConvertForm(*this);
 }
 

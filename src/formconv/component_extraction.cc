@@ -246,9 +246,8 @@ void RewriteScratchFile(const LineList& lines, const std::string& name) {
 // stays the 16-bit file that Delphi 1 links. An option decides over all.
 ResourceFormat ChooseResourceFormat(const JobFields& job) {
   if (job.ForcedFormat) return *job.ForcedFormat;
-  return job.UsesWindows || job.LaterFormat || job.LazarusUnit
-             ? ResourceFormat::k32Bit
-             : ResourceFormat::k16Bit;
+  return job.UsesWindows || job.LaterFormat || job.LazarusUnit ? ResourceFormat::k32Bit
+                                                               : ResourceFormat::k16Bit;
 }
 
 // The class of the new component: the one the user gave, else "T" and the

@@ -13,12 +13,12 @@ namespace navro {
 
 class LineList;
 
-// Reads job.FormFile (job.SourceUnit's ".dfm" when it is empty), writes job.TargetUnit's ".res" (using the file
-// job.TargetUnit as scratch space, deleted on every way out) and fills
-// FormClass, ComponentClass, AncestorClass, IsControl, FollowingControls and
-// LaterFormat. A Lazarus form file (IsLazarusFormFile) is
-// read as form text whatever it holds. Reports and aborts when the form holds no component; lets every
-// other failure pass.
+// Reads job.FormFile (job.SourceUnit's ".dfm" when it is empty), writes
+// job.TargetUnit's ".res" (using the file job.TargetUnit as scratch space,
+// deleted on every way out) and fills FormClass, ComponentClass,
+// AncestorClass, IsControl, FollowingControls and LaterFormat. A Lazarus form
+// file (IsLazarusFormFile) is read as form text whatever it holds. Reports
+// and aborts when the form holds no component; lets every other failure pass.
 //
 // The resource file is 32-bit when job.ForcedFormat says so or, without it,
 // when job.UsesWindows, job.LaterFormat or job.LazarusUnit is set; else

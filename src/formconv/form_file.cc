@@ -51,8 +51,7 @@ std::string FormFileResource(std::string content) {
 std::unique_ptr<Stream> FormFileResourceStream(std::unique_ptr<Stream> file, bool always_text) {
   std::string first(1, '\0');
   first.resize(file->Read(first.data(), 1));
-  if (!always_text && !first.empty() &&
-      static_cast<uint8_t>(first[0]) == kResourceTypeByNumber) {
+  if (!always_text && !first.empty() && static_cast<uint8_t>(first[0]) == kResourceTypeByNumber) {
     return std::make_unique<PrefixedStream>(std::move(first), std::move(file));
   }
   std::string content = first + file->ReadToEnd();

@@ -11,9 +11,9 @@ namespace navro {
 
 enum class FormDirective {
   kNone,
-  kDelphiForm,        // {$R *.DFM}
-  kLazarusForm,       // {$R *.lfm}
-  kLazarusResource,   // {$I unit.lrs}, the unit's own
+  kDelphiForm,       // {$R *.DFM}
+  kLazarusForm,      // {$R *.lfm}
+  kLazarusResource,  // {$I unit.lrs}, the unit's own
 };
 
 // What the directive `text` (the whole token, {$...} or (*$...*)) is to a

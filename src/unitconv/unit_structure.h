@@ -91,8 +91,7 @@ struct UnitStructure {
 // folder and extension, which its own ".lrs" file bears. Never throws; what the unit lacks is left
 // not found. Linear in the size of the text.
 UnitStructure ReadUnitStructure(const LineList& lines, std::string_view form_class,
-                                std::string_view component_name,
-                                std::string_view unit_name = {});
+                                std::string_view component_name, std::string_view unit_name = {});
 
 // True when `text` holds no token and leaves no comment open: blanks and
 // closed comments only.
