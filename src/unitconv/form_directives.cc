@@ -1,5 +1,7 @@
 #include "unitconv/form_directives.h"
 
+#include <cstring>
+
 #include "common/case_folding.h"
 #include "unitconv/pascal_lexer.h"
 
@@ -11,6 +13,21 @@ std::string_view TrimControls(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
   while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
   return s;
+}
+
+// True when ".lfm" or ".lrs" stands anywhere in `text`, in any letter case:
+// one pass that stops only at full stops.
+bool NamesLazarusFile(std::string_view text) {
+  const char* at = text.data();
+  const char* end = at + text.size();
+  while (end - at >= 4) {
+    at = static_cast<const char*>(std::memchr(at, '.', static_cast<size_t>(end - at - 3)));
+    if (at == nullptr) return false;
+    char l = UpCase(at[1]), a = UpCase(at[2]), b = UpCase(at[3]);
+    if (l == 'L' && ((a == 'F' && b == 'M') || (a == 'R' && b == 'S'))) return true;
+    ++at;
+  }
+  return false;
 }
 
 }  // namespace
@@ -47,10 +64,7 @@ FormDirective ClassifyFormDirective(std::string_view text, std::string_view unit
 bool LoadsLazarusForm(std::string_view text, std::string_view unit_name) {
   // Most units name neither extension anywhere: one look at the bytes
   // tells, and only the others are read as tokens.
-  if (FindIgnoringCase(text, ".LFM") == std::string_view::npos &&
-      FindIgnoringCase(text, ".LRS") == std::string_view::npos) {
-    return false;
-  }
+  if (!NamesLazarusFile(text)) return false;
   PascalLexer lexer(text);
   lexer.ReportDirectives();
   PascalToken token;
