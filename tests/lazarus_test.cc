@@ -214,6 +214,41 @@ TEST(LazarusUnitTest, AFormFileThatIsNoFormTextIsTheReadersError) {
   EXPECT_EQ(ListDir(dir.path()), (Strings{"unit1.lfm", "unit1.pas"}));
 }
 
+Widgetset ChosenWidgetset() {
+  return FreePascal::Find().Gtk2Missing().empty() ? Widgetset::kGtk2 : Widgetset::kNogui;
+}
+
+// Writes into `dir` the program that creates `component_class` of panelx.pas
+// and prints what it loaded, then builds it in objfpc mode, as Lazarus does
+// for a unit without a mode of its own, and runs it.
+testing::ProgramOutput BuildAndLoad(const std::string& dir, const std::string& component_class) {
+  WriteFile(dir + "/lazload.pas",
+            "program lazload;\n\nuses\n  Interfaces, Forms, LazarusLoad, panelx;\n\nbegin\n"
+            "  LoadAndPrint(" +
+                component_class + ");\nend.\n");
+  return FreePascal::Find().CompileAndRun(dir, "lazload.pas", {"-Mobjfpc"}, ChosenWidgetset());
+}
+
+// The example of the README: the unit written is the one shown there, and a
+// Free Pascal program built with it links its resource and loads the button.
+TEST(LazarusUnitTest, TheExampleConvertsCompilesAndLoads) {
+  ScopedTempDir dir;
+  for (const char* name : {"unit1.pas", "unit1.lfm"}) {
+    WriteFile(dir.File(name), ReadFile(testing::ExamplesDir() + "/lazarus/" + name));
+  }
+  auto r = RunNavroExe({"unit1", "panelx", "Samples"}, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir.File("panelx.pas")),
+            ReadFile(testing::FixturesDir() + "/lazarus-example/panelx.pas"));
+  EXPECT_TRUE(Is32Bit(ReadFile(dir.File("panelx.res"))));
+
+  if (!FreePascal::Find().missing().empty()) GTEST_SKIP() << FreePascal::Find().missing();
+  auto built = BuildAndLoad(dir.path(), "TPanel1");
+  ASSERT_EQ(built.compile.exit_code, 0) << built.compile.output;
+  EXPECT_EQ(built.run.exit_code, 0);
+  EXPECT_EQ(built.run.output, "Root=TPanel1\nButton1: TButton\n");
+}
+
 // --- the corpus of real Lazarus units ------------------------------------
 
 std::string LazarusCorpusDir() {
@@ -260,10 +295,6 @@ int ErrorLine(const std::string& output, const std::string& file) {
   std::smatch m;
   std::regex error(file + R"(\((\d+),\d+\) (Error|Fatal):)");
   return std::regex_search(output, m, error) ? std::stoi(m[1].str()) : -1;
-}
-
-Widgetset ChosenWidgetset() {
-  return FreePascal::Find().Gtk2Missing().empty() ? Widgetset::kGtk2 : Widgetset::kNogui;
 }
 
 class LazarusCorpusTest : public ::testing::TestWithParam<std::string> {};
@@ -327,11 +358,7 @@ TEST_P(LazarusCorpusTest, ConvertsCompilesLinksAndLoads) {
   Strings objects = FormObjects(form_text);
   ASSERT_GE(objects.size(), 2u);
   std::string component_class = "T" + objects[1].substr(0, objects[1].find(':'));
-  WriteFile(dir.File("lazload.pas"),
-            "program lazload;\n\nuses\n  Interfaces, Forms, LazarusLoad, panelx;\n\nbegin\n"
-            "  LoadAndPrint(" +
-                component_class + ");\nend.\n");
-  auto built = fpc.CompileAndRun(dir.path(), "lazload.pas", mode, ChosenWidgetset());
+  auto built = BuildAndLoad(dir.path(), component_class);
   if (built.compile.exit_code != 0) {
     // A component cannot do all that a form does; the run lists each such
     // place for review, and a compile error may stand only there.
