@@ -38,14 +38,8 @@ TEST(LineListTest, LoadEndsLinesAtCrLfCrOrLfAndStopsAtCtrlZ) {
       {"lone lf", "a\nb", {"a", "b"}},
       {"mixed", "a\r\n\rb\n\nc", {"a", "", "b", "", "c"}},
       {"lf cr is two breaks", "a\n\rb", {"a", "", "b"}},
-      {"ctrl-z ends",
-       "a\r\nb\x1a"
-       "c\r\nd\r\n",
-       {"a", "b"}},
-      {"ctrl-z first",
-       "\x1a"
-       "abc",
-       {}},
+      {"ctrl-z ends", "a\r\nb\x1a" "c\r\nd\r\n", {"a", "b"}},
+      {"ctrl-z first", "\x1a" "abc", {}},
       {"blank lines kept", "\r\n\r\n", {"", ""}},
   };
   for (const Case& c : cases) {
