@@ -126,9 +126,6 @@ class StructureReader {
     if (kind != FormDirective::kNone &&
         (u_.form_loads.empty() || IsBefore(u_.form_loads.back().span.begin, at))) {
       u_.form_loads.push_back({{at, End(t)}, kind, open_conditions_ > 0 || skip_depth_ > 0});
-      if (!u_.resource_directive.found() && kind != FormDirective::kLazarusResource) {
-        u_.resource_directive = {at, End(t)};
-      }
     }
     std::string_view text = t.text.substr(t.text[0] == '{' ? 2 : 3);
     size_t length = 0;

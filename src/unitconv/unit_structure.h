@@ -43,7 +43,6 @@ struct UnitStructure {
   SourcePos interface_keyword;
   SourceSpan heading;  // "unit Name;"
   SourcePos implementation_keyword;
-  SourceSpan resource_directive;  // the first {$R *.DFM} or {$R *.lfm}
   // Every directive by which the unit loads its form ({$R *.DFM},
   // {$R *.lfm}, the include of its own ".lrs"), in every branch of its
   // conditionals, in the order of the text.
@@ -88,8 +87,8 @@ struct UnitStructure {
 
 // Reads the places of `lines` for the form class `form_class` whose first
 // component is `component_name`; `unit_name` is the unit's file name without
-// folder and extension, which its own ".lrs" file bears. Never throws; what the unit lacks is left
-// not found. Linear in the size of the text.
+// folder and extension, which its own ".lrs" file bears. Never throws; what
+// the unit lacks is left not found. Linear in the size of the text.
 UnitStructure ReadUnitStructure(const LineList& lines, std::string_view form_class,
                                 std::string_view component_name, std::string_view unit_name = {});
 
