@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/case_folding.h"
 #include "testing/free_pascal.h"
 #include "testing/resource_files.h"
 #include "testing/test_util.h"
@@ -268,33 +269,72 @@ Strings LazarusPairIds() {
   return ids;
 }
 
+// `text` in capitals without blanks, tabs and line ends: what the
+// directive checks below look for stands there however it was spaced.
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += UpCase(c);
+  }
+  return out;
+}
+
 // The objects of a form text, "Name: Class" each, in their order.
 Strings FormObjects(const std::string& text) {
-  static const std::regex header(R"(^\s*(object|inherited|inline)\s+(\w+)\s*:\s*(\w+))",
-                                 std::regex::icase | std::regex::multiline);
   Strings objects;
-  for (std::sregex_iterator it(text.begin(), text.end(), header), end; it != end; ++it) {
-    objects.push_back((*it)[2].str() + ": " + (*it)[3].str());
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string keyword, name, colon, class_name;
+    words >> keyword >> name;
+    keyword = UpperCase(keyword);
+    if (keyword != "OBJECT" && keyword != "INHERITED" && keyword != "INLINE") continue;
+    if (!name.empty() && name.back() == ':') {
+      name.pop_back();
+    } else {
+      words >> colon;
+    }
+    words >> class_name;
+    objects.push_back(name + ": " + class_name);
   }
   return objects;
 }
 
-// The unit fpc reports missing in `output`, or "".
-std::string MissingUnit(const std::string& output) {
-  std::smatch m;
-  static const std::regex cant_find(R"(Can't find unit (\w+))");
-  static const std::regex searched(R"(Unit (\w+) searched but \w+ found)");
-  if (std::regex_search(output, m, cant_find) || std::regex_search(output, m, searched)) {
-    return m[1].str();
+// The word of `text` that starts at `at`: letters, digits and "_".
+std::string WordAt(const std::string& text, size_t at) {
+  size_t end = at;
+  while (end < text.size() &&
+         (std::isalnum(static_cast<unsigned char>(text[end])) != 0 || text[end] == '_')) {
+    ++end;
   }
-  return "";
+  return text.substr(at, end - at);
 }
 
-// The line of fpc's first error in `file`, or -1.
+// The unit fpc reports missing in `output` ("Can't find unit X", or "Unit X
+// searched but Y found" where X is missing and another file differs from it
+// only in letter case), or "".
+std::string MissingUnit(const std::string& output) {
+  const std::string cant_find = "Can't find unit ";
+  size_t at = output.find(cant_find);
+  if (at != std::string::npos) return WordAt(output, at + cant_find.size());
+  at = output.find(" searched but ");
+  if (at == std::string::npos) return "";
+  size_t unit = output.rfind("Unit ", at);
+  return unit == std::string::npos ? "" : WordAt(output, unit + 5);
+}
+
+// The line of fpc's first error in `file` ("file(line,column) Error:"), or -1.
 int ErrorLine(const std::string& output, const std::string& file) {
-  std::smatch m;
-  std::regex error(file + R"(\((\d+),\d+\) (Error|Fatal):)");
-  return std::regex_search(output, m, error) ? std::stoi(m[1].str()) : -1;
+  for (size_t at = output.find(file + "("); at != std::string::npos;
+       at = output.find(file + "(", at + 1)) {
+    size_t close = output.find(')', at);
+    if (close == std::string::npos) break;
+    std::string after = output.substr(close + 1, 8);
+    if (after == " Error: " || after == " Fatal: ") {
+      return std::stoi(output.substr(at + file.size() + 1));
+    }
+  }
+  return -1;
 }
 
 class LazarusCorpusTest : public ::testing::TestWithParam<std::string> {};
@@ -325,16 +365,15 @@ TEST_P(LazarusCorpusTest, ConvertsCompilesLinksAndLoads) {
 
   auto r = RunNavroExe({unit, "panelx"}, dir.path());
   if (r.exit_code == 2 && r.err.find("Line \" = CLASS(TFORM)\" not found") != std::string::npos &&
-      std::regex_search(source, std::regex(R"(=\s*class\s*\(\s*TFrame\s*\))", std::regex::icase))) {
+      Squeezed(source).find("=CLASS(TFRAME)") != std::string::npos) {
     GTEST_SKIP() << "a frame unit (class(TFrame)): it converts where frames do";
   }
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   const std::string written = ReadFile(dir.File("panelx.pas"));
   EXPECT_TRUE(Is32Bit(ReadFile(dir.File("panelx.res"))));
   EXPECT_NE(written.find("{$R *.res}"), std::string::npos);
-  EXPECT_FALSE(std::regex_search(written, std::regex(R"(\{\$R\s+\*\.lfm)", std::regex::icase)));
-  EXPECT_FALSE(
-      std::regex_search(written, std::regex(R"(\{\$I\s+)" + unit + R"(\.lrs)", std::regex::icase)));
+  EXPECT_EQ(Squeezed(written).find("{$R*.LFM"), std::string::npos);
+  EXPECT_EQ(Squeezed(written).find("{$I" + UpperCase(unit) + ".LRS"), std::string::npos);
   bool crlf =
       source.find("\r\n") != std::string::npos && source.find('\n') == source.find("\r\n") + 1;
   EXPECT_EQ(written.find("\r\n") != std::string::npos, crlf);
