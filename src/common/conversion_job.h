@@ -54,6 +54,9 @@ struct JobFields {
   int FollowingControls = 0;   // the components after the first that store Width or Height
   bool LaterFormat = false;    // the form file holds what only the 32-bit versions write
   bool UsesWindows = false;    // the unit's interface uses clause names Windows
+  // A Lazarus form unit: its form file is ".lfm", or it loads a "*.lfm" or
+  // its own ".lrs" file. It gets "{$R *.res}" and keeps its line ends.
+  bool LazarusUnit = false;
   std::optional<ResourceFormat> ForcedFormat;             // the option --res16 or --res32
   ResourceFormat WrittenFormat = ResourceFormat::k16Bit;  // what ConvertForm wrote
   std::string GivenClass;  // the option --class NAME; empty without it
@@ -63,6 +66,9 @@ struct JobFields {
   std::vector<std::string> FrameClasses;
   std::string FormName;  // the form's own name
   FormFacts Facts;       // filled by ConvertForm
+  // The form file that the checks found beside SourceUnit (".dfm", else
+  // ".lfm"); empty until then, and the ".dfm" of SourceUnit is meant.
+  std::string FormFile;
 };
 
 // The stop for a class given with --class that the unit already uses as a

@@ -167,13 +167,15 @@ class FormConversion {
   // conversion learnt of the form stream. A form file that is form text
   // itself is first read into a form stream, so that the text the edit works
   // on is always the writer's.
+  // A Lazarus form file is form text by its name.
   FormStreamFacts FormToText() {
     target_.reset();
-    source_ =
-        std::make_unique<FileStream>(ChangeFileExt(job_.SourceUnit, ".dfm"), FileStream::kOpenRead);
+    const std::string form_file =
+        job_.FormFile.empty() ? ChangeFileExt(job_.SourceUnit, ".dfm") : job_.FormFile;
+    source_ = std::make_unique<FileStream>(form_file, FileStream::kOpenRead);
     ReleaseSlots release(*this);
     target_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kCreate);
-    source_ = FormFileResourceStream(std::move(source_));
+    source_ = FormFileResourceStream(std::move(source_), IsLazarusFormFile(form_file));
     FormStreamFacts facts;
     ObjectResourceToText(*source_, *target_, &facts);
     return facts;
@@ -240,12 +242,13 @@ void RewriteScratchFile(const LineList& lines, const std::string& name) {
 }
 
 // The resource is 32-bit when the unit is for a 32-bit compiler: its uses
-// clause names Windows, or its form holds what only those versions write.
-// Otherwise it stays the 16-bit file that Delphi 1 links. An option decides
-// over both.
+// clause names Windows, or its form holds what only those versions write;
+// and for a Lazarus unit, since Free Pascal reads no other. Otherwise it
+// stays the 16-bit file that Delphi 1 links. An option decides over all.
 ResourceFormat ChooseResourceFormat(const JobFields& job) {
   if (job.ForcedFormat) return *job.ForcedFormat;
-  return job.UsesWindows || job.LaterFormat ? ResourceFormat::k32Bit : ResourceFormat::k16Bit;
+  return job.UsesWindows || job.LaterFormat || job.LazarusUnit ? ResourceFormat::k32Bit
+                                                               : ResourceFormat::k16Bit;
 }
 
 // The class of the new component: the one the user gave, else "T" and the
@@ -345,6 +348,11 @@ void ConvertForm(JobFields& job) {
   }
   job.WrittenFormat = ChooseResourceFormat(job);
   conversion.TextToResource();
+}
+
+bool IsLazarusFormFile(const std::string& form_file) {
+  std::string name = ExtractFileName(form_file);
+  return name.size() > 4 && SameTextAscii(std::string_view(name).substr(name.size() - 4), ".lfm");
 }
 
 std::string TrimBlanks(std::string_view s) {

@@ -56,13 +56,18 @@ std::string FormFileResource(std::string content) {
   return resource.Bytes();
 }
 
-std::unique_ptr<Stream> FormFileResourceStream(std::unique_ptr<Stream> file) {
+std::unique_ptr<Stream> FormFileResourceStream(std::unique_ptr<Stream> file, bool always_text) {
   std::string first(1, '\0');
   first.resize(file->Read(first.data(), 1));
-  if (!first.empty() && static_cast<uint8_t>(first[0]) == kResourceTypeByNumber) {
+  if (!always_text && !first.empty() && static_cast<uint8_t>(first[0]) == kResourceTypeByNumber) {
     return std::make_unique<PrefixedStream>(std::move(first), std::move(file));
   }
   std::string content = first + file->ReadToEnd();
+  if (always_text && !IsFormText(content)) {
+    MemoryStream text(std::move(content)), resource;
+    ObjectTextToResource(text, resource);
+    return std::make_unique<MemoryStream>(resource.Bytes());
+  }
   return std::make_unique<MemoryStream>(FormFileResource(std::move(content)));
 }
 

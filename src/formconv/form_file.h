@@ -24,7 +24,11 @@ std::string FormFileResource(std::string content);
 // file is read whole and goes through FormFileResource. Throws what reading
 // `file` and FormFileResource throw; the stream it returns throws what
 // `file` throws.
-std::unique_ptr<Stream> FormFileResourceStream(std::unique_ptr<Stream> file);
+// With `always_text` the file is read as form text whatever it begins with,
+// so that a file that is text by its name and holds none gets the text
+// reader's error and its line.
+std::unique_ptr<Stream> FormFileResourceStream(std::unique_ptr<Stream> file,
+                                               bool always_text = false);
 
 // What the user is told of the form file `name` when a text transfer
 // converted its line ends (HasConvertedLineEnds), with the way to a good copy.

@@ -92,7 +92,8 @@ class UnitRewriter {
       : lines_(lines), job_(job), ed_(job), edits_(lines) {}
 
   RewrittenUnit Run() {
-    s_ = ReadUnitStructure(lines_, job_.FormClass, job_.ComponentName);
+    s_ = ReadUnitStructure(lines_, job_.FormClass, job_.ComponentName,
+                           ChangeFileExt(ExtractFileName(job_.SourceUnit), ""));
     RewriteHeadingAndResource();
     DeleteFormVariable();
     RewriteClassHeader();
@@ -152,13 +153,36 @@ class UnitRewriter {
   void RewriteHeadingAndResource() {
     if (!s_.interface_keyword.found()) ed_.ReportMissingLine("interface");
     if (!s_.heading.found()) ed_.ReportMissingLine("unit ");
-    if (!s_.resource_directive.found()) ed_.ReportMissingLine("{$R *.DFM}");
-    // The directive first: a heading written around it (unit U{$R *.DFM}X;)
+    if (s_.form_loads.empty()) ed_.ReportMissingLine("{$R *.DFM}");
+    // The directives first: a heading written around one (unit U{$R *.DFM}X;)
     // then replaces it with the rest, while the other way round the
     // directive would be looked up inside text already gone.
-    ReplaceSpan(s_.resource_directive, "{$R *.RES}", "{$R *.RES}");
+    RewriteFormLoads();
     std::string heading = "unit " + ChangeFileExt(ExtractFileName(job_.TargetUnit), "") + ";";
     ReplaceSpan(s_.heading, heading, heading);
+  }
+
+  // Every directive that loaded the form, in every branch of the unit's
+  // conditionals, loads the component's resource instead, so the one file
+  // serves each compiler the unit was written for. The include of the
+  // unit's own Lazarus resource file gives way to the component's directive
+  // where it stands, unless a form directive outside every conditional
+  // links the resource already: a resource linked twice does not link.
+  // Lazarus runs mostly where file names are case-sensitive, and the
+  // compiler looks for the file as the directive spells it.
+  void RewriteFormLoads() {
+    const char* directive = job_.LazarusUnit ? "{$R *.res}" : "{$R *.RES}";
+    bool linked_always = false;
+    for (const UnitStructure::FormLoad& load : s_.form_loads) {
+      linked_always |= load.kind != FormDirective::kLazarusResource && !load.conditional;
+    }
+    for (const UnitStructure::FormLoad& load : s_.form_loads) {
+      if (load.kind == FormDirective::kLazarusResource && linked_always) {
+        DeleteSpan(load.span, false);
+      } else {
+        ReplaceSpan(load.span, directive, directive);
+      }
+    }
   }
 
   // The form variable has no place in a component unit. Its "var" goes too
@@ -394,6 +418,9 @@ RewrittenUnit RewriteFormUnit(LineList& lines, const JobFields& job) {
 void ConvertUnit(const JobFields& job) {
   LineList lines;
   lines.LoadFromFile(job.SourceUnit);
+  // A Lazarus unit is written with the line ends its source has, as its
+  // tools write it (LF where Lazarus mostly runs); a Delphi unit with CR LF.
+  const std::string line_end(job.LazarusUnit ? lines.LoadedLineEnd() : "\r\n");
   RewrittenUnit unit = RewriteFormUnit(lines, job);
   // A class the user named like the form variable clashes with the uses of
   // that name that the unit keeps.
@@ -419,7 +446,7 @@ void ConvertUnit(const JobFields& job) {
   // does not stand after it.
   std::vector<ReviewPlace> places =
       FindReviewPlaces(lines, job, unit.form_variable, (standing & ~uint64_t{1}) != 0, facts);
-  lines.SaveToFile(job.TargetUnit);
+  lines.SaveToFile(job.TargetUnit, line_end);
   lines.Clear();
   // Listed as compilers list their messages, so that editors can jump there.
   if (!places.empty()) {

@@ -452,14 +452,14 @@ TEST_F(UnitRewriterTest, LayoutsAsPeopleWriteThem) {
                          "{$IFDEF WIN32}\n  case Tag of\n{$ELSE}\n  case Tag + 1 of\n"
                          "{$ENDIF}\n  1: Tag := 0;\n  end;\n");
        }},
-      {"the resource directive in a branch for another compiler",
+      {"the resource directives of both branches for two compilers",
        [](std::string s) {
          return Replaced(s, "{$R *.DFM}\n",
                          "{$IFDEF FPC}\n{$R *.lfm}\n{$ELSE}\n{$R *.DFM}\n{$ENDIF}\n");
        },
        [](std::string s) {
          return Replaced(s, "{$R *.RES}\n",
-                         "{$IFDEF FPC}\n{$R *.lfm}\n{$ELSE}\n{$R *.RES}\n{$ENDIF}\n");
+                         "{$IFDEF FPC}\n{$R *.RES}\n{$ELSE}\n{$R *.RES}\n{$ENDIF}\n");
        }},
       {"a routine of machine code in front of the handlers",
        [](std::string s) {
@@ -473,14 +473,11 @@ TEST_F(UnitRewriterTest, LayoutsAsPeopleWriteThem) {
          return Replaced(s, "unit Unit1;\n", "unit Unit1\n{$R *.DFM}\nprocedure X;\n");
        },
        [](std::string s) {
-         s = Replaced(s, "unit panelx;\n", "unit panelx;\n{$R *.RES}\nprocedure X;\n");
-         return Replaced(s, "{$R *.RES}\n\nprocedure TPanel1", "{$R *.DFM}\n\nprocedure TPanel1");
+         return Replaced(s, "unit panelx;\n", "unit panelx;\n{$R *.RES}\nprocedure X;\n");
        }},
       {"a directive inside the heading",
        [](std::string s) { return Replaced(s, "unit Unit1;", "unit Unit1{$R *.DFM}X;"); },
-       [](std::string s) {
-         return Replaced(s, "{$R *.RES}\n\nprocedure TPanel1", "{$R *.DFM}\n\nprocedure TPanel1");
-       }},
+       [](std::string s) { return s; }},
       {"the unit's own begin ... end. block",
        [](std::string s) { return Replaced(s, "\nend.", "\nbegin\n  Randomize;\nend."); },
        [](std::string s) { return Replaced(s, "\nend.", "\nbegin\n  Randomize;\nend."); }},
