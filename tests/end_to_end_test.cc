@@ -226,9 +226,10 @@ TEST_F(WorkedExampleTest, ExampleFormFileIsItsFormText) {
 }
 
 // The worked example's form file replaced by its form text gives the same
-// component unit and resource.
+// component unit, and the resource the binary form gives in the 32-bit file:
+// form text is what the later versions write.
 TEST_F(WorkedExampleTest, TextFormFileGivesTheSameComponentUnitAndResource) {
-  ASSERT_EQ(RunNavroExe({"unit1", "panelx", "Samples"}, dir_.path()).exit_code, 0);
+  ASSERT_EQ(RunNavroExe({"--res32", "unit1", "panelx", "Samples"}, dir_.path()).exit_code, 0);
   ScopedTempDir text_dir;
   WriteFile(text_dir.File("unit1.pas"), pas_);
   WriteFile(text_dir.File("unit1.dfm"), ExampleFile("unit1.txt"));

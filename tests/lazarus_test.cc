@@ -117,6 +117,7 @@ TEST(LazarusUnitTest, FormDirectivesBecomeTheComponentsResource) {
       {"a .dfm form, the unit loading *.lfm in a branch",
        "\n{$IFDEF FPC}\n{$R *.lfm}\n{$ELSE}\n{$R *.DFM}\n{$ENDIF}\n\n",
        "\n{$IFDEF FPC}\n{$R *.res}\n{$ELSE}\n{$R *.res}\n{$ENDIF}\n@CTOR@\n", "unit1.dfm"},
+      // A text form file is no Delphi 1 form: its resource is 32-bit too.
       {"a Delphi unit",
        "\n{$R *.DFM}\n\n",
        "\n{$R *.RES}\n@CTOR@\n",
@@ -124,7 +125,7 @@ TEST(LazarusUnitTest, FormDirectivesBecomeTheComponentsResource) {
        false,
        {},
        false,
-       false},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -53,6 +53,7 @@ struct JobFields {
   bool IsControl = false;      // the first component has a height
   int FollowingControls = 0;   // the components after the first that store Width or Height
   bool LaterFormat = false;    // the form file holds what only the 32-bit versions write
+  bool TextFormFile = false;   // the form file is form text, which Delphi 1 never reads
   bool UsesWindows = false;    // the unit's interface uses clause names Windows
   // A Lazarus form unit: its form file is ".lfm", or it loads a "*.lfm" or
   // its own ".lrs" file. It gets "{$R *.res}" and keeps its line ends.

@@ -175,9 +175,11 @@ class FormConversion {
     source_ = std::make_unique<FileStream>(form_file, FileStream::kOpenRead);
     ReleaseSlots release(*this);
     target_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kCreate);
-    source_ = FormFileResourceStream(std::move(source_), IsLazarusFormFile(form_file));
+    bool form_text = false;
+    source_ = FormFileResourceStream(std::move(source_), IsLazarusFormFile(form_file), &form_text);
     FormStreamFacts facts;
     ObjectResourceToText(*source_, *target_, &facts);
+    facts.form_text = form_text;
     return facts;
   }
 
@@ -242,13 +244,15 @@ void RewriteScratchFile(const LineList& lines, const std::string& name) {
 }
 
 // The resource is 32-bit when the unit is for a 32-bit compiler: its uses
-// clause names Windows, or its form holds what only those versions write;
-// and for a Lazarus unit, since Free Pascal reads no other. Otherwise it
-// stays the 16-bit file that Delphi 1 links. An option decides over all.
+// clause names Windows, or its form holds what only those versions write or
+// is form text, which Delphi 1 never reads; and for a Lazarus unit, since
+// Free Pascal reads no other. Otherwise it stays the 16-bit file that Delphi
+// 1 links. An option decides over all.
 ResourceFormat ChooseResourceFormat(const JobFields& job) {
   if (job.ForcedFormat) return *job.ForcedFormat;
-  return job.UsesWindows || job.LaterFormat || job.LazarusUnit ? ResourceFormat::k32Bit
-                                                               : ResourceFormat::k16Bit;
+  return job.UsesWindows || job.LaterFormat || job.TextFormFile || job.LazarusUnit
+             ? ResourceFormat::k32Bit
+             : ResourceFormat::k16Bit;
 }
 
 // The class of the new component: the one the user gave, else "T" and the
@@ -332,7 +336,9 @@ void ExtractComponent(LineList& lines, JobFields& job) {
 void ConvertForm(JobFields& job) {
   ScratchFileGuard scratch(job.TargetUnit);
   FormConversion conversion(job);
-  job.LaterFormat = conversion.FormToText().later_format;
+  FormStreamFacts facts = conversion.FormToText();
+  job.LaterFormat = facts.later_format;
+  job.TextFormFile = facts.form_text;
   {
     // The edited lines are in the scratch file now; their memory goes before
     // the text is read back.

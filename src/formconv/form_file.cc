@@ -56,13 +56,16 @@ std::string FormFileResource(std::string content) {
   return resource.Bytes();
 }
 
-std::unique_ptr<Stream> FormFileResourceStream(std::unique_ptr<Stream> file, bool always_text) {
+std::unique_ptr<Stream> FormFileResourceStream(std::unique_ptr<Stream> file, bool always_text,
+                                               bool* was_text) {
+  if (was_text != nullptr) *was_text = false;
   std::string first(1, '\0');
   first.resize(file->Read(first.data(), 1));
   if (!always_text && !first.empty() && static_cast<uint8_t>(first[0]) == kResourceTypeByNumber) {
     return std::make_unique<PrefixedStream>(std::move(first), std::move(file));
   }
   std::string content = first + file->ReadToEnd();
+  if (was_text != nullptr) *was_text = always_text || IsFormText(content);
   if (always_text && !IsFormText(content)) {
     MemoryStream text(std::move(content)), resource;
     ObjectTextToResource(text, resource);

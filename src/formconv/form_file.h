@@ -26,9 +26,11 @@ std::string FormFileResource(std::string content);
 // `file` throws.
 // With `always_text` the file is read as form text whatever it begins with,
 // so that a file that is text by its name and holds none gets the text
-// reader's error and its line.
+// reader's error and its line. `was_text`, when given, tells whether the
+// file was read as form text.
 std::unique_ptr<Stream> FormFileResourceStream(std::unique_ptr<Stream> file,
-                                               bool always_text = false);
+                                               bool always_text = false,
+                                               bool* was_text = nullptr);
 
 // What the user is told of the form file `name` when a text transfer
 // converted its line ends (HasConvertedLineEnds), with the way to a good copy.
