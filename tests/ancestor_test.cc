@@ -20,6 +20,7 @@
 #include "formconv/form_text.h"
 #include "formconv/resource_file.h"
 #include "formconv/resource_file_32.h"
+#include "platform/file_system.h"
 #include "platform/memory_stream.h"
 #include "testing/free_pascal.h"
 #include "testing/test_util.h"
@@ -70,7 +71,7 @@ class AncestorTest : public ::testing::Test {
     for (const char* file : {"basedlg.pas", "basedlg.dfm", "namedlg.pas", "namedlg.dfm"}) {
       WriteFile(dir_.File(file), ExampleFile(file));
     }
-    auto r = RunNavroExe({"--res32", "--whole-form", "basedlg", "basecomp"}, dir_.path());
+    auto r = RunNavroExe({"--whole-form", "basedlg", "basecomp"}, dir_.path());
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   }
 
@@ -274,6 +275,12 @@ TEST_F(AncestorTest, UnitDerivesFromTheAncestorsComponentAndNamesItsUnit) {
        {"procedure TNameDialogPanel.SaveClick(Sender: TObject);"},
        "namecomp.pas:27: ModalResult belongs to forms; check that TPanel has it\n"
        "namecomp.pas:30: inherited call in FormCreate removed: the ancestor's constructor runs "
+       "its own, before this level's resource is read\n"},
+      {"UNIT named in other letter case",
+       unit,
+       {"BASECOMP", "namedlg", "namecomp"},
+       {"uses\n  Classes, Controls, Forms, StdCtrls, ExtCtrls, basecomp;"},
+       "namecomp.pas:24: inherited call in FormCreate removed: the ancestor's constructor runs "
        "its own, before this level's resource is read\n"},
       {"an entry with its file",
        Replaced(unit, "ExtCtrls, BaseDlg;", "ExtCtrls, BaseDlg in 'basedlg.pas';"),
@@ -499,6 +506,12 @@ struct LoadResult {
   std::string differences;
 };
 
+// The file of unit `unit` in `dir`, its name in any letter case
+// (OKCANCL1.PAS).
+std::string UnitFile(const std::string& dir, const std::string& unit) {
+  return FindFileAnyCase(dir + "/" + unit + ".pas");
+}
+
 // The form text of the form file of unit `unit` in `dir`: binary or text.
 std::string OriginalFormText(const std::string& dir, const std::string& unit) {
   std::string bytes = ReadFile(dir + "/" + unit + ".dfm");
@@ -531,8 +544,16 @@ LoadResult LoadLastLevel(const std::string& dir, const std::vector<std::string>&
   std::set<std::string> classes;
   for (const std::string& unit : units) {
     std::string res = ReadFile(dir + "/" + unit + ".res");
-    // The units' {$R *.RES} names the file with the extension as written.
-    WriteFile(dir + "/" + unit + ".RES", res);
+    // Free Pascal links 32-bit resource files only: a 16-bit one is
+    // repackaged, with the same form stream inside. The units' {$R *.RES}
+    // names the file with the extension as written.
+    std::string linked = res;
+    if (!IsResourceFile32(res)) {
+      MemoryStream repackaged;
+      WriteResource32(repackaged, std::string_view(res).substr(ReadResourceHeader(res)));
+      linked = repackaged.Bytes();
+    }
+    WriteFile(dir + "/" + unit + ".RES", linked);
     std::vector<Stored> objects = StoredObjects(ResourceText(res));
     for (size_t i = 1; i < objects.size(); ++i) classes.insert(objects[i].cls);
   }
@@ -559,7 +580,7 @@ LoadResult LoadLastLevel(const std::string& dir, const std::vector<std::string>&
   std::string originals_dir = dir + "/originals";
   fs::create_directories(originals_dir);
   for (const std::string& unit : originals) {
-    fs::copy_file(dir + "/" + unit + ".pas", originals_dir + "/" + unit + ".pas",
+    fs::copy_file(UnitFile(dir, unit), originals_dir + "/" + unit + ".pas",
                   fs::copy_options::overwrite_existing);
     // The form file as the resource a 32-bit compiler links, under both
     // spellings of the unit's {$R *.DFM}.
@@ -663,11 +684,7 @@ class InheritedCorpusTest : public ::testing::TestWithParam<Chain> {
   void SetUp() override {
     for (const auto& file :
          fs::directory_iterator(fs::path(InheritedCorpusDir()) / GetParam().id)) {
-      std::string name = file.path().filename().string();
-      // OKCANCL1.PAS: the unit file is looked up with the extension ".pas"
-      // as the extension rule spells it.
-      if (file.path().extension() == ".PAS") name = file.path().stem().string() + ".pas";
-      WriteFile(dir_.File(name), ReadFile(file.path().string()));
+      WriteFile(dir_.File(file.path().filename().string()), ReadFile(file.path().string()));
     }
   }
 
@@ -681,9 +698,11 @@ class InheritedCorpusTest : public ::testing::TestWithParam<Chain> {
     for (size_t level = 0; level < units.size(); ++level) {
       const std::string& unit = units[level];
       std::string target = "level" + std::to_string(level);
-      // Free Pascal links only 32-bit resources: the top level asks for one.
+      // The commands a user gives; every top level here gets the 32-bit
+      // resource that Free Pascal links (its unit names Windows, or its form
+      // file is text).
       std::vector<std::string> args =
-          level == 0 ? std::vector<std::string>{"--res32", "--whole-form"}
+          level == 0 ? std::vector<std::string>{"--whole-form"}
                      : std::vector<std::string>{"--ancestor", chain.written.back()};
       args.push_back(unit);
       args.push_back(target);
@@ -694,7 +713,7 @@ class InheritedCorpusTest : public ::testing::TestWithParam<Chain> {
       chain.last_class = r.out.substr(component, r.out.find('\n', component) - component);
       chain.written.push_back(target);
       if (!fpc.parser_missing().empty()) continue;
-      testing::ProcessOutput original = fpc.ParseUnit(dir_.File(unit + ".pas"));
+      testing::ProcessOutput original = fpc.ParseUnit(UnitFile(dir_.path(), unit));
       if (original.exit_code != 0) {
         chain.unjudged +=
             unit + " (the original does not parse: " + testing::OneLine(original.output) + ") ";

@@ -53,7 +53,11 @@ struct JobFields {
   bool IsControl = false;      // the first component has a height
   int FollowingControls = 0;   // the components after the first that store Width or Height
   bool LaterFormat = false;    // the form file holds what only the 32-bit versions write
+  bool TextFormFile = false;   // the form file is form text, which Delphi 1 never reads
   bool UsesWindows = false;    // the unit's interface uses clause names Windows
+  // A Lazarus form unit: its form file is ".lfm", or it loads a "*.lfm" or
+  // its own ".lrs" file. It gets "{$R *.res}" and keeps its line ends.
+  bool LazarusUnit = false;
   std::optional<ResourceFormat> ForcedFormat;             // the option --res16 or --res32
   ResourceFormat WrittenFormat = ResourceFormat::k16Bit;  // what ConvertForm wrote
   std::string GivenClass;  // the option --class NAME; empty without it
@@ -63,9 +67,13 @@ struct JobFields {
   std::vector<std::string> FrameClasses;
   std::string FormName;  // the form's own name
   FormFacts Facts;       // filled by ConvertForm
+  // The form file that the checks found beside SourceUnit (".dfm", else
+  // ".lfm"); empty until then, and the ".dfm" of SourceUnit is meant.
+  std::string FormFile;
   // The option --ancestor UNIT: the component unit written for the form's
   // ancestor form, ".pas" once checked; empty without it.
   std::string AncestorUnit;
+  std::string AncestorResource;              // its resource file, as found beside it
   std::string AncestorComponentClass;        // the class of AncestorUnit that loads a resource
   std::vector<std::string> AncestorObjects;  // the names of the objects its resources hold
   size_t AncestorLevels = 0;  // the component units of AncestorUnit's chain, it included

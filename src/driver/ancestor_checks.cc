@@ -30,15 +30,23 @@ std::string ReadWholeFile(const std::string& name) {
 void TNAVRO::ReadAncestor() {
   if (AncestorUnit.empty()) return;
   AncestorUnit = ChangeFileExt(AncestorUnit, ".pas");
-  std::optional<std::vector<ComponentLevel>> chain = ReadComponentChain(AncestorUnit);
+  // As the source unit: a ".pp" where no ".pas" is, and either in another
+  // letter case.
+  std::string unit = FindFileAnyCase(AncestorUnit);
+  if (unit.empty()) unit = FindFileAnyCase(ChangeFileExt(AncestorUnit, ".pp"));
+  std::optional<std::vector<ComponentLevel>> chain;
+  if (!unit.empty()) chain = ReadComponentChain(unit);
   if (!chain) {
     ReportAndAbort(Format("No component class with a resource in %s.", {AncestorUnit}),
                    kMbIconError);
   }
-  std::string resource = ChangeFileExt(AncestorUnit, ".res");
-  if (!FileExists(resource)) {
-    ReportAndAbort(Format("File %s not found.", {resource}), kMbIconError);
+  std::string resource = FindFileAnyCase(ChangeFileExt(unit, ".res"));
+  if (resource.empty()) {
+    ReportAndAbort(Format("File %s not found.", {ChangeFileExt(AncestorUnit, ".res")}),
+                   kMbIconError);
   }
+  AncestorUnit = unit;
+  AncestorResource = resource;
   AncestorComponentClass = chain->front().component.name;
   AncestorLevels = chain->size();
   DerivedFormClasses.clear();
@@ -52,8 +60,10 @@ void TNAVRO::ReadAncestor() {
   // missing adds nothing to look in.
   AncestorObjects.clear();
   for (const ComponentLevel& level : *chain) {
-    std::string file = ChangeFileExt(level.unit_file, ".res");
-    if (&level != &chain->front() && !FileExists(file)) continue;
+    std::string file = &level == &chain->front()
+                           ? resource
+                           : FindFileAnyCase(ChangeFileExt(level.unit_file, ".res"));
+    if (file.empty()) continue;
     std::vector<std::string> names = ResourceObjectNames(ReadWholeFile(file));
     AncestorObjects.insert(AncestorObjects.end(), names.begin(), names.end());
   }

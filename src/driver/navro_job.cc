@@ -8,11 +8,14 @@
 #include "common/short_string.h"
 #include "driver/program_options.h"
 #include "formconv/component_extraction.h"
+#include "formconv/form_file.h"
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
+#include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
 #include "unitconv/frame_classes.h"
+#include "unitconv/form_directives.h"
 #include "unitconv/unit_rewriter.h"
 #include "unitconv/uses_clause.h"
 
@@ -57,11 +60,27 @@ void ShowUnhandled(const std::string& class_name, const std::string& module_name
                  "Application Error", kMbSystemModal | kMbIconError, LineBreak::kLineFeed);
 }
 
+// Whether the source unit loads a Lazarus form or its own Lazarus resource
+// file in any branch. A unit that cannot be read decides nothing, as above.
+bool SourceLoadsLazarusForm(const std::string& source_unit) {
+  try {
+    FileStream unit(source_unit, FileStream::kOpenRead);
+    return LoadsLazarusForm(unit.ReadToEnd(), ChangeFileExt(ExtractFileName(source_unit), ""));
+  } catch (const EFOpenError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void TNAVRO::ConvertForm() {
+  // A form file damaged on its way here is told apart before the stage
+  // writes anything: read as it is, it fails as an invalid stream.
+  std::string form_file = FormFile.empty() ? ChangeFileExt(SourceUnit, ".dfm") : FormFile;
+  RefuseConvertedFormFile(form_file);
   if (!ForcedFormat) UsesWindows = SourceUsesWindows(SourceUnit);
   if (WholeForm) FrameClasses = SourceFrameClasses(SourceUnit);
+  LazarusUnit = IsLazarusFormFile(form_file) || SourceLoadsLazarusForm(SourceUnit);
   ::navro::ConvertForm(*this);
 }
 

@@ -27,6 +27,11 @@ const char kUsageText[] =
     "write; otherwise it is the 16-bit resource file that Delphi 1 links. The\n"
     "option --res16 or --res32, before the unit names, chooses the format instead.\n"
     "\n"
+    "Lazarus form units convert too: SourceUnit.pp where there is no .pas, the\n"
+    "form text SourceUnit.lfm where there is no .dfm. Such a unit, or one that\n"
+    "loads {$R *.lfm} or its own .lrs, gets the 32-bit resource, {$R *.res} in\n"
+    "place of each form directive and the line ends of its source.\n"
+    "\n"
     "The new class is named T followed by the first component's name, unless\n"
     "--class NAME, before the unit names, names it: NAME is a Pascal identifier\n"
     "of at most 63 characters and no reserved word. It names the class, its\n"
@@ -67,7 +72,7 @@ const char kUsageText[] =
     "  the same, with the class TAddressPanel where the first gives TPanel1.\n"
     "Example: navro --whole-form unit1 panelx Samples\n"
     "  the class TForm1Panel = class(TPanel), holding Panel1 and Edit1.\n"
-    "Example: navro --res32 --whole-form basedlg basecomp\n"
+    "Example: navro --whole-form basedlg basecomp\n"
     "         navro --ancestor basecomp namedlg namecomp\n"
     "  TNameDialogPanel = class(TBaseDialogPanel), level by level.\n";
 

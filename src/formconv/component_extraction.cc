@@ -168,15 +168,19 @@ class FormConversion {
   // conversion learnt of the form stream. A form file that is form text
   // itself is first read into a form stream, so that the text the edit works
   // on is always the writer's.
+  // A Lazarus form file is form text by its name.
   FormStreamFacts FormToText() {
     target_.reset();
-    source_ =
-        std::make_unique<FileStream>(ChangeFileExt(job_.SourceUnit, ".dfm"), FileStream::kOpenRead);
+    const std::string form_file =
+        job_.FormFile.empty() ? ChangeFileExt(job_.SourceUnit, ".dfm") : job_.FormFile;
+    source_ = std::make_unique<FileStream>(form_file, FileStream::kOpenRead);
     ReleaseSlots release(*this);
     target_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kCreate);
-    source_ = FormFileResourceStream(std::move(source_));
+    bool form_text = false;
+    source_ = FormFileResourceStream(std::move(source_), IsLazarusFormFile(form_file), &form_text);
     FormStreamFacts facts;
     ObjectResourceToText(*source_, *target_, &facts);
+    facts.form_text = form_text;
     return facts;
   }
 
@@ -241,14 +245,17 @@ void RewriteScratchFile(const LineList& lines, const std::string& name) {
 }
 
 // The resource is 32-bit when the unit is for a 32-bit compiler: its uses
-// clause names Windows, or its form holds what only those versions write.
-// Otherwise it stays the 16-bit file that Delphi 1 links. An option decides
-// over both.
+// clause names Windows, or its form holds what only those versions write or
+// is form text, which Delphi 1 never reads; and for a Lazarus unit, since
+// Free Pascal reads no other. Otherwise it stays the 16-bit file that Delphi
+// 1 links. An option decides over all.
 ResourceFormat ChooseResourceFormat(const JobFields& job) {
   if (job.ForcedFormat) return *job.ForcedFormat;
   // The flags of a form that inherits are later content.
   if (!job.AncestorUnit.empty()) return ResourceFormat::k32Bit;
-  return job.UsesWindows || job.LaterFormat ? ResourceFormat::k32Bit : ResourceFormat::k16Bit;
+  return job.UsesWindows || job.LaterFormat || job.TextFormFile || job.LazarusUnit
+             ? ResourceFormat::k32Bit
+             : ResourceFormat::k16Bit;
 }
 
 // The class of the new component: the one the user gave, else "T" and the
@@ -332,7 +339,9 @@ void ExtractComponent(LineList& lines, JobFields& job) {
 void ConvertForm(JobFields& job) {
   ScratchFileGuard scratch(job.TargetUnit);
   FormConversion conversion(job);
-  job.LaterFormat = conversion.FormToText().later_format;
+  FormStreamFacts facts = conversion.FormToText();
+  job.LaterFormat = facts.later_format;
+  job.TextFormFile = facts.form_text;
   {
     // The edited lines are in the scratch file now; their memory goes before
     // the text is read back.
@@ -350,6 +359,11 @@ void ConvertForm(JobFields& job) {
   }
   job.WrittenFormat = ChooseResourceFormat(job);
   conversion.TextToResource();
+}
+
+bool IsLazarusFormFile(const std::string& form_file) {
+  std::string name = ExtractFileName(form_file);
+  return name.size() > 4 && SameTextAscii(std::string_view(name).substr(name.size() - 4), ".lfm");
 }
 
 std::string TrimBlanks(std::string_view s) {

@@ -15,6 +15,9 @@ struct FormStreamFacts {
   // The stream holds a value of tags 12 to 21 or an object flag byte: what
   // only the 32-bit versions write.
   bool later_format = false;
+  // The form file was form text, which only the 32-bit versions and Lazarus
+  // write.
+  bool form_text = false;
 };
 
 // Reads one resource header and the form stream behind it from `source`'s position, writes the

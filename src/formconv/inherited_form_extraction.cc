@@ -13,7 +13,6 @@
 #include "common/show_msg.h"
 #include "formconv/ancestor_objects.h"
 #include "formconv/whole_form_extraction.h"
-#include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
 
@@ -129,8 +128,7 @@ void ExtractInheritedForm(LineList& lines, JobFields& job) {
   }
   std::string missing = FirstNotHeld(inherited.names, job.AncestorObjects);
   if (!missing.empty()) {
-    ReportAndAbort(Format(kNotHeldMessage, {missing, ChangeFileExt(job.AncestorUnit, ".res")}),
-                   kMbIconError);
+    ReportAndAbort(Format(kNotHeldMessage, {missing, job.AncestorResource}), kMbIconError);
   }
   job.ComponentName.clear();
   job.AncestorClass = job.AncestorComponentClass;

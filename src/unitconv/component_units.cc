@@ -1,8 +1,6 @@
 #include "unitconv/component_units.h"
 
-#include <filesystem>
 #include <set>
-#include <system_error>
 
 #include "common/case_folding.h"
 #include "platform/file_system.h"
@@ -215,26 +213,13 @@ std::string FolderOf(const std::string& file_name) {
 std::string FindUnitFile(const std::string& folder, std::string_view unit_name) {
   if (unit_name.empty()) return {};
   std::string base = folder + std::string(unit_name);
-  for (const char* ext : {".pas", ".pp"}) {
-    if (FileExists(base + ext)) return base + ext;
-  }
   // The file may be spelt in other letter case (OKCANCL1.PAS), as on the
   // systems where such units were written.
-  std::error_code error;
-  std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end;
-  std::string found;
-  int matches = 0;
-  for (; !error && it != end; it.increment(error)) {
-    std::string name = it->path().filename().string();
-    std::string wanted_pas = std::string(unit_name) + ".pas";
-    std::string wanted_pp = std::string(unit_name) + ".pp";
-    if ((SameTextAscii(name, wanted_pas) || SameTextAscii(name, wanted_pp)) &&
-        FileExists(folder + name)) {
-      found = folder + name;
-      ++matches;
-    }
+  for (const char* ext : {".pas", ".pp"}) {
+    std::string found = FindFileAnyCase(base + ext);
+    if (!found.empty()) return found;
   }
-  return matches == 1 ? found : std::string();
+  return {};
 }
 
 std::vector<DeclaredClass> InterfaceClassesOfFile(const std::string& file) {

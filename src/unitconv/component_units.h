@@ -46,9 +46,10 @@ struct UsesClause {
 // The uses clause that directly follows "interface" in `lines`.
 UsesClause InterfaceUses(const LineList& lines);
 
-// The unit file named `unit_name` in `folder` (empty for the current one):
-// unit_name.pas or unit_name.pp, or where neither exists, the one file of
-// either name in another letter case. Empty when there is none.
+// The unit file named `unit_name` in `folder` (empty for the current one,
+// else ending in a separator): unit_name.pas, else unit_name.pp, each also
+// as the one file of that name in another letter case. Empty when there is
+// none.
 std::string FindUnitFile(const std::string& folder, std::string_view unit_name);
 
 // The folder part of a file name, with its last separator; empty when the

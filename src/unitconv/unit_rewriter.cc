@@ -11,13 +11,13 @@
 #include "common/case_folding.h"
 #include "common/line_list.h"
 #include "common/show_msg.h"
+#include "platform/exceptions.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
 #include "unitconv/ancestor_unit_edits.h"
 #include "unitconv/code_uses.h"
 #include "unitconv/component_units.h"
-#include "unitconv/line_search.h"
 #include "unitconv/review_places.h"
 #include "unitconv/self_reference.h"
 #include "unitconv/tracked_lines.h"
@@ -65,17 +65,39 @@ bool RenameQualifiers(std::string_view line, std::string_view key, std::string_v
   return true;
 }
 
+// What the rewriting tells the user when the unit lacks a place it needs:
+// the place is named by the key of its line in the IDE's layout. The form
+// stage has already written the component's resource; without the unit it
+// is of no use, so it goes, and no target file is left behind.
+class MissingLineReport {
+ public:
+  explicit MissingLineReport(const JobFields& job) : job_(job) {}
+
+  // Shows "Line "KEY" not found in SOURCE." (the key in capitals), deletes
+  // the target's ".res" file (a missing one is no error) and raises EAbort.
+  [[noreturn]] void ReportMissingLine(std::string_view key) const {
+    ShowMsg(Format("Line \"%s\" not found in %s.", {UpperCase(key), job_.SourceUnit}),
+            kMbIconError);
+    DeleteFile(ChangeFileExt(job_.TargetUnit, ".res"));
+    Abort();
+  }
+
+ private:
+  const JobFields& job_;
+};
+
 // The rewriting itself, on the loaded lines. The places come from the
 // unit's structure, read once before the first edit; the comments name what
 // each group of edits achieves in the generated unit.
 class UnitRewriter {
  public:
   UnitRewriter(LineList& lines, const JobFields& job)
-      : lines_(lines), job_(job), ed_(lines, job), edits_(lines) {}
+      : lines_(lines), job_(job), ed_(job), edits_(lines) {}
 
   RewrittenUnit Run() {
     bool inherits = !job_.AncestorUnit.empty();
-    s_ = ReadUnitStructure(lines_, job_.FormClass, job_.ComponentName, inherits);
+    s_ = ReadUnitStructure(lines_, job_.FormClass, job_.ComponentName,
+                           ChangeFileExt(ExtractFileName(job_.SourceUnit), ""), inherits);
     // The uses clause as it stands before the first edit.
     if (inherits) {
       uses_ = InterfaceUses(lines_);
@@ -146,13 +168,36 @@ class UnitRewriter {
   void RewriteHeadingAndResource() {
     if (!s_.interface_keyword.found()) ed_.ReportMissingLine("interface");
     if (!s_.heading.found()) ed_.ReportMissingLine("unit ");
-    if (!s_.resource_directive.found()) ed_.ReportMissingLine("{$R *.DFM}");
-    // The directive first: a heading written around it (unit U{$R *.DFM}X;)
+    if (s_.form_loads.empty()) ed_.ReportMissingLine("{$R *.DFM}");
+    // The directives first: a heading written around one (unit U{$R *.DFM}X;)
     // then replaces it with the rest, while the other way round the
     // directive would be looked up inside text already gone.
-    ReplaceSpan(s_.resource_directive, "{$R *.RES}", "{$R *.RES}");
+    RewriteFormLoads();
     std::string heading = "unit " + ChangeFileExt(ExtractFileName(job_.TargetUnit), "") + ";";
     ReplaceSpan(s_.heading, heading, heading);
+  }
+
+  // Every directive that loaded the form, in every branch of the unit's
+  // conditionals, loads the component's resource instead, so the one file
+  // serves each compiler the unit was written for. The include of the
+  // unit's own Lazarus resource file gives way to the component's directive
+  // where it stands, unless a form directive outside every conditional
+  // links the resource already: a resource linked twice does not link.
+  // Lazarus runs mostly where file names are case-sensitive, and the
+  // compiler looks for the file as the directive spells it.
+  void RewriteFormLoads() {
+    const char* directive = job_.LazarusUnit ? "{$R *.res}" : "{$R *.RES}";
+    bool linked_always = false;
+    for (const UnitStructure::FormLoad& load : s_.form_loads) {
+      linked_always |= load.kind != FormDirective::kLazarusResource && !load.conditional;
+    }
+    for (const UnitStructure::FormLoad& load : s_.form_loads) {
+      if (load.kind == FormDirective::kLazarusResource && linked_always) {
+        DeleteSpan(load.span, false);
+      } else {
+        ReplaceSpan(load.span, directive, directive);
+      }
+    }
   }
 
   // The form variable has no place in a component unit. Its "var" goes too
@@ -355,12 +400,17 @@ class UnitRewriter {
     return end > 0 && IsBlank(lines_.Get(end - 1)) ? end - 1 : end;
   }
 
-  // The new declarations go at the end of the public section; without one,
-  // a public section is opened for them above the class's "end".
+  // The new declarations go at the end of the public section. Without one, a
+  // public section is opened for them above the first published section, else
+  // above the class's "end": the class then reads private, public, published,
+  // as classes are ordered by hand and by the IDE.
   void InsertDeclarationsAndBodies() {
     if (!s_.has_final_end) ed_.ReportMissingLine("end.");
     bool has_public = s_.public_keyword.found();
-    int declarations = LineStartingAt(has_public ? s_.public_end : s_.class_end);
+    SourcePos section_end = has_public                     ? s_.public_end
+                            : s_.published_keyword.found() ? s_.published_keyword
+                                                           : s_.class_end;
+    int declarations = LineStartingAt(section_end);
     LineStartingAt(s_.end_place);
     if (!has_public) edits_.InsertLine(declarations++, "  public");
     if (dtor_body_) {
@@ -410,7 +460,7 @@ class UnitRewriter {
 
   LineList& lines_;
   const JobFields& job_;
-  UnitEditor ed_;  // the missing-line report
+  MissingLineReport ed_;  // the missing-line report
   TrackedLines edits_;
   UnitStructure s_;
   std::unique_ptr<LineList> ctor_body_;
@@ -449,6 +499,9 @@ RewrittenUnit RewriteFormUnit(LineList& lines, const JobFields& job) {
 void ConvertUnit(const JobFields& job) {
   LineList lines;
   lines.LoadFromFile(job.SourceUnit);
+  // A Lazarus unit is written with the line ends its source has, as its
+  // tools write it (LF where Lazarus mostly runs); a Delphi unit with CR LF.
+  const std::string line_end(job.LazarusUnit ? lines.LoadedLineEnd() : "\r\n");
   RewrittenUnit unit = RewriteFormUnit(lines, job);
   // A class the user named like the form variable clashes with the uses of
   // that name that the unit keeps.
@@ -479,7 +532,7 @@ void ConvertUnit(const JobFields& job) {
     std::stable_sort(places.begin(), places.end(),
                      [](const ReviewPlace& a, const ReviewPlace& b) { return a.line < b.line; });
   }
-  lines.SaveToFile(job.TargetUnit);
+  lines.SaveToFile(job.TargetUnit, line_end);
   lines.Clear();
   // Listed as compilers list their messages, so that editors can jump there.
   if (!places.empty()) {

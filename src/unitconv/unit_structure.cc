@@ -19,22 +19,6 @@ bool IsVisibilityWord(PascalWord w) {
          w == PascalWord::kPublished || w == PascalWord::kAutomated;
 }
 
-// {$R *.DFM} in any letter case and spacing, also written (*$R *.DFM*).
-bool IsFormResourceDirective(std::string_view text) {
-  size_t open = text[0] == '{' ? 2 : 3;
-  size_t close = text[0] == '{' ? 1 : 2;
-  if (text.size() < open + close) return false;
-  std::string_view body = text.substr(open, text.size() - open - close);
-  if (body.empty() || UpCase(body[0]) != 'R') return false;
-  body.remove_prefix(1);
-  auto trim = [](std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
-    return s;
-  };
-  return SameTextAscii(trim(body), "*.DFM");
-}
-
 // The words that a block's statements are read for: those that open and
 // close blocks, and those that show a block was never closed.
 constexpr PascalLexer::WordFilter kStatementWords = [] {
@@ -51,15 +35,20 @@ constexpr PascalLexer::WordFilter kStatementWords = [] {
 enum class Params { kNone, kSender, kOther };  // kSender: (Name: TObject)
 
 SourcePos Start(const PascalToken& t) { return {t.line, t.column}; }
+bool IsBefore(SourcePos a, SourcePos b) {
+  return a.line < b.line || (a.line == b.line && a.column < b.column);
+}
 SourcePos End(const PascalToken& t) { return {t.line, t.column + t.text.size()}; }
 
 class StructureReader {
  public:
   StructureReader(const LineList& lines, std::string_view form_class,
-                  std::string_view component_name, bool any_ancestor)
+                  std::string_view component_name, std::string_view unit_name,
+                  bool any_ancestor)
       : lexer_(lines, 0),
         form_class_(form_class),
         component_(component_name),
+        unit_name_(unit_name),
         any_ancestor_(any_ancestor) {
     lexer_.ReportDirectives();
     Read(&cur_);
@@ -132,9 +121,13 @@ class StructureReader {
 
   void ReadDirective(const PascalToken& t) {
     // The form's resource counts in every branch: units for two compilers
-    // name theirs in a branch of its own.
-    if (!u_.resource_directive.found() && IsFormResourceDirective(t.text)) {
-      u_.resource_directive = {Start(t), End(t)};
+    // name theirs in a branch of its own. A directive read again after the
+    // statements were skimmed is counted once.
+    FormDirective kind = ClassifyFormDirective(t.text, unit_name_);
+    SourcePos at = Start(t);
+    if (kind != FormDirective::kNone &&
+        (u_.form_loads.empty() || IsBefore(u_.form_loads.back().span.begin, at))) {
+      u_.form_loads.push_back({{at, End(t)}, kind, open_conditions_ > 0 || skip_depth_ > 0});
     }
     std::string_view text = t.text.substr(t.text[0] == '{' ? 2 : 3);
     size_t length = 0;
@@ -477,6 +470,8 @@ class StructureReader {
         if (u_.public_keyword.found() && !u_.public_end.found()) u_.public_end = Start(cur_.t);
         if (Is(PascalWord::kPublic) && !u_.public_keyword.found())
           u_.public_keyword = Start(cur_.t);
+        if (Is(PascalWord::kPublished) && !u_.published_keyword.found())
+          u_.published_keyword = Start(cur_.t);
         if (strict) Advance();
         Advance();
         class_member = false;
@@ -730,6 +725,7 @@ class StructureReader {
   PascalLexer lexer_;
   std::string_view form_class_;
   std::string_view component_;
+  std::string_view unit_name_;
   bool any_ancestor_;
   Token cur_, next_;
   SourcePos last_end_;           // just past the last token passed
@@ -756,8 +752,9 @@ class StructureReader {
 }  // namespace
 
 UnitStructure ReadUnitStructure(const LineList& lines, std::string_view form_class,
-                                std::string_view component_name, bool any_ancestor) {
-  return StructureReader(lines, form_class, component_name, any_ancestor).Run();
+                                std::string_view component_name, std::string_view unit_name,
+                                bool any_ancestor) {
+  return StructureReader(lines, form_class, component_name, unit_name, any_ancestor).Run();
 }
 
 bool HoldsNoCode(std::string_view text) {
