@@ -43,8 +43,7 @@ SourcePos End(const PascalToken& t) { return {t.line, t.column + t.text.size()};
 class StructureReader {
  public:
   StructureReader(const LineList& lines, std::string_view form_class,
-                  std::string_view component_name, std::string_view unit_name,
-                  bool any_ancestor)
+                  std::string_view component_name, std::string_view unit_name, bool any_ancestor)
       : lexer_(lines, 0),
         form_class_(form_class),
         component_(component_name),
