@@ -156,6 +156,33 @@ TEST_F(AncestorTest, FormStageKeepsTheDifferencesAndWritesOnlyTheSize) {
             "inherited NameDialog: TNameDialogPanel\n  Width = 99\nend\n");
 }
 
+// A frame derived from a frame keeps its size: a frame has no window frame
+// around its client area.
+TEST(AncestorFrameTest, AFrameDerivedFromAFrameKeepsItsSize) {
+  ScopedTempDir dir;
+  WriteFile(dir.File("baseframe.pas"),
+            "unit BaseFrame;\n\ninterface\n\nuses\n  Classes, Controls, Forms, StdCtrls;\n\n"
+            "type\n  TBaseFrame = class(TFrame)\n    Title: TLabel;\n  end;\n\n"
+            "implementation\n\n{$R *.DFM}\n\nend.\n");
+  WriteFile(dir.File("baseframe.dfm"),
+            "object BaseFrame: TBaseFrame\n  Width = 320\n  Height = 240\n"
+            "  object Title: TLabel\n    Left = 8\n  end\nend\n");
+  WriteFile(dir.File("nameframe.pas"),
+            "unit NameFrame;\n\ninterface\n\nuses\n  Classes, Controls, Forms, StdCtrls, "
+            "BaseFrame;\n\ntype\n  TNameFrame = class(TBaseFrame)\n  end;\n\n"
+            "implementation\n\n{$R *.DFM}\n\nend.\n");
+  WriteFile(dir.File("nameframe.dfm"),
+            "inherited NameFrame: TNameFrame\n  Width = 300\n  Height = 200\n"
+            "  inherited Title: TLabel\n    Left = 16\n  end\nend\n");
+  auto r = RunNavroExe({"--whole-form", "baseframe", "basecomp"}, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  r = RunNavroExe({"--ancestor", "basecomp", "nameframe", "namecomp"}, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ResourceText(ReadFile(dir.File("namecomp.res"))),
+            "inherited NameFrame: TNameFramePanel\n  Width = 300\n  Height = 200\n"
+            "  inherited Title: TLabel\n    Left = 16\n  end\nend\n");
+}
+
 TEST_F(AncestorTest, FormStageRefusals) {
   WriteFile(dir_.File("loose.pas"), "unit loose;\ninterface\nimplementation\nend.\n");
   fs::copy_file(dir_.File("basecomp.pas"), dir_.File("nores.pas"));

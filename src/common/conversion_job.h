@@ -80,6 +80,9 @@ struct JobFields {
   // The classes of the source unit's interface derived from a class other
   // than TForm and TFrame (read only with AncestorUnit).
   std::vector<std::string> DerivedFormClasses;
+  // Of those, the ones whose ancestors beside the source unit lead to
+  // TFrame: frames, whose size has no window frame around it.
+  std::vector<std::string> DerivedFrameClasses;
 };
 
 // The stop for a class given with --class that the unit already uses as a

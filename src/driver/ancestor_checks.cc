@@ -50,9 +50,13 @@ void TNAVRO::ReadAncestor() {
   AncestorComponentClass = chain->front().component.name;
   AncestorLevels = chain->size();
   DerivedFormClasses.clear();
+  DerivedFrameClasses.clear();
   for (const DeclaredClass& c : InterfaceClassesOfFile(SourceUnit)) {
     if (!SameTextAscii(c.parent, "TForm") && !SameTextAscii(c.parent, "TFrame")) {
       DerivedFormClasses.push_back(c.name);
+      if (SameTextAscii(FormRootOf(SourceUnit, c.name), "TFrame")) {
+        DerivedFrameClasses.push_back(c.name);
+      }
     }
   }
   // Each level's resource holds what that level added: together they hold

@@ -141,7 +141,8 @@ void ExtractInheritedForm(LineList& lines, JobFields& job) {
   // The client size the form stores; else its size less a standard window's
   // frame (4 pixels a side, a 19-pixel caption, a 19-pixel menu bar), which
   // a frame does not have. The ancestor's component gave the rest.
-  bool is_frame = Contains(job.FrameClasses, job.FormClass);
+  bool is_frame =
+      Contains(job.FrameClasses, job.FormClass) || Contains(job.DerivedFrameClasses, job.FormClass);
   std::optional<long long> width = StoredNumber(root, "ClientWidth");
   std::optional<long long> height = StoredNumber(root, "ClientHeight");
   if (!width) {

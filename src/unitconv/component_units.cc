@@ -228,6 +228,36 @@ std::vector<DeclaredClass> InterfaceClassesOfFile(const std::string& file) {
   return InterfaceClasses(lines);
 }
 
+std::string FormRootOf(const std::string& unit_file, std::string_view cls) {
+  std::string file = unit_file, wanted(cls);
+  // Each step goes one class up; a chain longer than any real one loops.
+  for (size_t step = 0; step < kMaxChainLevels; ++step) {
+    std::vector<DeclaredClass> classes = InterfaceClassesOfFile(file);
+    const DeclaredClass* declared = FindClass(classes, wanted);
+    if (declared == nullptr) return {};
+    if (SameTextAscii(declared->parent, "TForm") || SameTextAscii(declared->parent, "TFrame")) {
+      return declared->parent;
+    }
+    wanted = declared->parent;
+    // The unit whose interface declares the parent, among those this one
+    // names; the same unit when it declares the parent itself.
+    if (FindClass(classes, wanted) != nullptr) continue;
+    LineList lines;
+    if (!LoadUnit(file, &lines)) return {};
+    std::string next;
+    for (const UsesEntry& entry : InterfaceUses(lines).entries) {
+      std::string found = FindUnitFile(FolderOf(file), entry.name);
+      if (!found.empty() && FindClass(InterfaceClassesOfFile(found), wanted) != nullptr) {
+        next = found;
+        break;
+      }
+    }
+    if (next.empty()) return {};
+    file = next;
+  }
+  return {};
+}
+
 std::optional<std::vector<ComponentLevel>> ReadComponentChain(const std::string& unit_file) {
   LineList lines;
   if (!LoadUnit(unit_file, &lines)) return std::nullopt;

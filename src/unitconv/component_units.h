@@ -70,6 +70,12 @@ struct ComponentLevel {
 // file is missing or does not declare exactly one such class.
 std::optional<std::vector<ComponentLevel>> ReadComponentChain(const std::string& unit_file);
 
+// Where the class `cls` of the unit file `unit_file` starts: TForm or
+// TFrame (as the header spells it), found by following its ancestors
+// through the units named in each interface uses clause that stand beside
+// the unit naming them. Empty when the chain leads elsewhere or breaks off.
+std::string FormRootOf(const std::string& unit_file, std::string_view cls);
+
 // The interface classes of the unit file `file`; none when it cannot be
 // read.
 std::vector<DeclaredClass> InterfaceClassesOfFile(const std::string& file);

@@ -126,5 +126,21 @@ TEST(ComponentUnitsTest, ReadComponentChainGoesUpThroughTheUnitsBesideIt) {
   EXPECT_FALSE(ReadComponentChain(folder + "Two.pas").has_value());
 }
 
+TEST(ComponentUnitsTest, FormRootOfFollowsTheFormsAncestorsBesideTheUnit) {
+  ScopedTempDir dir;
+  std::string folder = dir.path() + "/";
+  WriteFile(folder + "BaseFrame.pas",
+            "unit BaseFrame;\ninterface\nuses Forms;\ntype\n  TBaseFrame = class(TFrame)\n"
+            "  end;\n  TMid = class(TBaseFrame)\n  end;\nimplementation\nend.\n");
+  WriteFile(folder + "Last.pas",
+            "unit Last;\ninterface\nuses Forms, BaseFrame;\ntype\n  TLast = class(TMid)\n  end;\n"
+            "  TLoop = class(TLoop2)\n  end;\n  TLoop2 = class(TLoop)\n  end;\n"
+            "implementation\nend.\n");
+  EXPECT_EQ(FormRootOf(folder + "Last.pas", "TLast"), "TFrame");
+  EXPECT_EQ(FormRootOf(folder + "BaseFrame.pas", "TMid"), "TFrame");
+  EXPECT_EQ(FormRootOf(folder + "Last.pas", "TLoop"), "");
+  EXPECT_EQ(FormRootOf(folder + "Last.pas", "TNone"), "");
+}
+
 }  // namespace
 }  // namespace navro
