@@ -35,10 +35,12 @@ void ExtractWholeForm(LineList& lines, JobFields& job);
 // form converted over the component of its ancestor form keeps the flags
 // the ancestor's resource needs and takes its panel settings from there.
 struct WholeFormOptions {
-  bool refuse_inherited = true;  // stop at an inherited form or object
-  bool keep_root_flags = false;  // the root keeps its keyword and child position
-  bool aligned_extent = true;    // aligned controls may give the client size
-  bool panel_look = true;        // BevelOuter, Color and ParentColor are written
+  bool refuse_inherited = true;                    // stop at an inherited form or object
+  bool keep_root_flags = false;                    // the root keeps its keyword and child position
+  bool aligned_extent = true;                      // aligned controls may give the client size
+  bool panel_look = true;                          // BevelOuter, Color and ParentColor are written
+  std::string_view ancestor = kWholeFormAncestor;  // the component's AncestorClass
+  bool need_components = true;  // a form without components of its own stops the run
 };
 void ExtractWholeForm(LineList& lines, JobFields& job, const WholeFormOptions& options);
 
@@ -48,16 +50,6 @@ void ExtractWholeForm(LineList& lines, JobFields& job, const WholeFormOptions& o
 // resource holds, and the controls placed on the first component. Never
 // throws; a text without components leaves the facts empty.
 void GatherFormFacts(const LineList& lines, JobFields& job);
-
-// ComponentClass for a whole-form component: job.GivenClass, else FormClass
-// + "Panel". Reports and aborts when a given class is job.AncestorClass,
-// job.FormClass or job.FormName.
-void NameWholeFormComponent(JobFields& job);
-
-// Fills job.Facts for a whole-form component, on the form text as the form
-// text writer writes it: the form's events and listed properties that the
-// component does not carry.
-void GatherWholeFormFacts(const LineList& lines, JobFields& job);
 
 // True when the form property `name` (any letter case) is one that the
 // whole-form component carries over.
