@@ -70,6 +70,19 @@ struct JobFields {
   // The form file that the checks found beside SourceUnit (".dfm", else
   // ".lfm"); empty until then, and the ".dfm" of SourceUnit is meant.
   std::string FormFile;
+  // The option --ancestor UNIT: the component unit written for the form's
+  // ancestor form, ".pas" once checked; empty without it.
+  std::string AncestorUnit;
+  std::string AncestorResource;              // its resource file, as found beside it
+  std::string AncestorComponentClass;        // the class of AncestorUnit that loads a resource
+  std::vector<std::string> AncestorObjects;  // the names of the objects its resources hold
+  size_t AncestorLevels = 0;  // the component units of AncestorUnit's chain, it included
+  // The classes of the source unit's interface derived from a class other
+  // than TForm and TFrame (read only with AncestorUnit).
+  std::vector<std::string> DerivedFormClasses;
+  // Of those, the ones whose ancestors beside the source unit lead to
+  // TFrame: frames, whose size has no window frame around it.
+  std::vector<std::string> DerivedFrameClasses;
 };
 
 // The stop for a class given with --class that the unit already uses as a

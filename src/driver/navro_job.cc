@@ -99,7 +99,9 @@ int RunNavro(const std::vector<std::string>& args, const std::string& module_nam
     ConversionOptions options = ParseConversionOptions(args);
     job->ForcedFormat = options.forced_format;
     if (options.valid && options.given_class) job->GivenClass = *options.given_class;
-    job->WholeForm = options.whole_form;
+    if (options.valid && options.ancestor_unit) job->AncestorUnit = *options.ancestor_unit;
+    // --ancestor makes the whole form the component.
+    job->WholeForm = options.whole_form || options.ancestor_unit.has_value();
     job->BadOptions = !options.valid;
     auto arg = [&args, &options](size_t n) {
       n += options.first_name;
@@ -110,6 +112,7 @@ int RunNavro(const std::vector<std::string>& args, const std::string& module_nam
     job->PaletteTab = Cap(arg(3));
     try {
       job->CheckParams();
+      job->ReadAncestor();
       job->ConvertForm();
       job->ConvertUnit();
     } catch (const EAbort&) {

@@ -9,8 +9,8 @@
 namespace navro {
 
 const char kUsageText[] =
-    "Usage: navro [--res16 | --res32] [--class NAME] [--whole-form] <SourceUnit> <TargetUnit>\n"
-    "             [PaletteTab]\n"
+    "Usage: navro [--res16 | --res32] [--class NAME] [--whole-form] [--ancestor UNIT]\n"
+    "             <SourceUnit> <TargetUnit> [PaletteTab]\n"
     "       navro --help | --version\n"
     "\n"
     "Converts a Delphi form unit, SourceUnit.pas with its form file\n"
@@ -48,6 +48,13 @@ const char kUsageText[] =
     "ExtCtrls in its uses clause. Use it when other controls sit beside the\n"
     "first component; without it the first component must hold the rest.\n"
     "\n"
+    "A form that inherits from another form stores only what differs from it.\n"
+    "Convert the top ancestor with --whole-form, then each descendant with\n"
+    "--ancestor UNIT (it implies --whole-form; not with --res16), UNIT being the\n"
+    "unit written for the level above: the new class derives from UNIT's class,\n"
+    "whose constructor loads UNIT.res, and reads its own resource of differences\n"
+    "over it. UNIT replaces the ancestor form's unit in the uses clause.\n"
+    "\n"
     "After a good run, the places of the new unit to review by hand are listed\n"
     "on standard error as FILE:LINE: TEXT: members of forms used in its methods,\n"
     "the form's events and properties the component does not carry, and\n"
@@ -64,7 +71,10 @@ const char kUsageText[] =
     "Example: navro --class TAddressPanel unit1 panelx Samples\n"
     "  the same, with the class TAddressPanel where the first gives TPanel1.\n"
     "Example: navro --whole-form unit1 panelx Samples\n"
-    "  the class TForm1Panel = class(TPanel), holding Panel1 and Edit1.\n";
+    "  the class TForm1Panel = class(TPanel), holding Panel1 and Edit1.\n"
+    "Example: navro --whole-form basedlg basecomp\n"
+    "         navro --ancestor basecomp namedlg namecomp\n"
+    "  TNameDialogPanel = class(TBaseDialogPanel), level by level.\n";
 
 std::optional<int> RunProgramOption(const std::vector<std::string>& args, std::ostream& out) {
   if (args.empty()) return std::nullopt;
@@ -129,6 +139,14 @@ ConversionOptions ParseConversionOptions(const std::vector<std::string>& args) {
       next += 2;
       continue;
     }
+    if (arg == "--ancestor") {
+      if (options.ancestor_unit || next + 1 == args.size() || args[next + 1].empty()) {
+        options.valid = false;
+      }
+      options.ancestor_unit = next + 1 < args.size() ? args[next + 1] : std::string();
+      next += 2;
+      continue;
+    }
     if (arg == "--whole-form") {
       if (options.whole_form) options.valid = false;
       options.whole_form = true;
@@ -148,6 +166,9 @@ ConversionOptions ParseConversionOptions(const std::vector<std::string>& args) {
     ++next;
   }
   next = std::min(next, args.size());
+  if (options.ancestor_unit && options.forced_format == ResourceFormat::k16Bit) {
+    options.valid = false;
+  }
   return options;
 }
 

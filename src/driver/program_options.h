@@ -34,17 +34,22 @@ struct ConversionOptions {
   std::optional<std::string> given_class;
   // --whole-form.
   bool whole_form = false;
+  // The UNIT of --ancestor UNIT: the component unit written for the form's
+  // ancestor form. It makes the whole form the component.
+  std::optional<std::string> ancestor_unit;
   // The index of the first unit name in the arguments.
   size_t first_name = 0;
-  // False for --res16 with --res32, for an option given twice, and for
+  // False for --res16 with --res32, for an option given twice, for
   // --class without a NAME or with one that is no usable class name (an
-  // ASCII identifier of at most 63 characters, no reserved word).
+  // ASCII identifier of at most 63 characters, no reserved word), for
+  // --ancestor without a UNIT, and for --ancestor with --res16 (the flags
+  // of an inherited form have no place in a 16-bit resource).
   bool valid = true;
 };
 
 // Takes every leading argument that is exactly "--res16", "--res32" or
-// "--whole-form", and "--class" with the argument after it; the first other argument is the
-// source unit's name.
+// "--whole-form", and "--class" or "--ancestor" with the argument after it;
+// the first other argument is the source unit's name.
 ConversionOptions ParseConversionOptions(const std::vector<std::string>& args);
 
 }  // namespace navro

@@ -8,6 +8,7 @@
 #include "common/show_msg.h"
 #include "formconv/form_file.h"
 #include "formconv/form_text.h"
+#include "formconv/inherited_form_extraction.h"
 #include "formconv/whole_form_extraction.h"
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
@@ -250,6 +251,8 @@ void RewriteScratchFile(const LineList& lines, const std::string& name) {
 // 1 links. An option decides over all.
 ResourceFormat ChooseResourceFormat(const JobFields& job) {
   if (job.ForcedFormat) return *job.ForcedFormat;
+  // The flags of a form that inherits are later content.
+  if (!job.AncestorUnit.empty()) return ResourceFormat::k32Bit;
   return job.UsesWindows || job.LaterFormat || job.TextFormFile || job.LazarusUnit
              ? ResourceFormat::k32Bit
              : ResourceFormat::k16Bit;
@@ -344,7 +347,9 @@ void ConvertForm(JobFields& job) {
     // the text is read back.
     LineList lines;
     lines.LoadFromFile(job.TargetUnit);
-    if (job.WholeForm) {
+    if (!job.AncestorUnit.empty()) {
+      ExtractInheritedForm(lines, job);
+    } else if (job.WholeForm) {
       ExtractWholeForm(lines, job);
     } else {
       GatherFormFacts(lines, job);

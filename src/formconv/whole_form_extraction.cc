@@ -232,6 +232,7 @@ struct FormScan {
   std::string root_position;       // " [n]" at the end of the form's header, or empty
   std::vector<RootProperty> root;  // the form's own properties, in their order
   int first_object = -1;           // the line of the first component's header
+  int root_end = 0;                // the line after the form's own properties
   std::vector<TopObject> objects;  // the form's components
   // The first object outside a frame's instance that carries the inherited
   // flag (below the root); empty when there is none.
@@ -277,6 +278,7 @@ FormScan ScanForm(const LineList& lines) {
       ++scan.root.back().count;
     }
   }
+  scan.root_end = i;
   if (i >= count - 1) return scan;
   scan.first_object = i;
 
@@ -484,7 +486,9 @@ void ExtractWholeForm(LineList& lines, JobFields& job) {
 void ExtractWholeForm(LineList& lines, JobFields& job, const WholeFormOptions& options) {
   FormScan scan = ScanForm(lines);
   job.FormClass = Cap(scan.form_class);
-  if (scan.first_object < 0) ReportAndAbort(kNoComponentMessage, kMbIconError);
+  if (scan.first_object < 0 && options.need_components) {
+    ReportAndAbort(kNoComponentMessage, kMbIconError);
+  }
   if (scan.form_name.empty()) ReportAndAbort(kNoNameMessage, kMbIconError);
   // A form that inherits stores only what differs from its ancestor form,
   // which the component would never load.
@@ -496,7 +500,7 @@ void ExtractWholeForm(LineList& lines, JobFields& job, const WholeFormOptions& o
   }
   job.FormName = scan.form_name;
   job.ComponentName.clear();
-  job.AncestorClass = kWholeFormAncestor;
+  job.AncestorClass = std::string(options.ancestor);
   NameWholeFormClass(job);
   job.IsControl = true;
   job.Facts = FormFacts();
@@ -531,7 +535,7 @@ void ExtractWholeForm(LineList& lines, JobFields& job, const WholeFormOptions& o
 
   // The form's header and property lines give way to the root's; the
   // components and the form's end line stay as they are.
-  int old_lines = scan.first_object;
+  int old_lines = scan.root_end;
   int common = std::min(old_lines, static_cast<int>(root.size()));
   for (int n = 0; n < common; ++n) lines.Put(n, root[n]);
   for (int n = common; n < old_lines; ++n) lines.Delete(common);

@@ -35,10 +35,12 @@ void ExtractWholeForm(LineList& lines, JobFields& job);
 // form converted over the component of its ancestor form keeps the flags
 // the ancestor's resource needs and takes its panel settings from there.
 struct WholeFormOptions {
-  bool refuse_inherited = true;  // stop at an inherited form or object
-  bool keep_root_flags = false;  // the root keeps its keyword and child position
-  bool aligned_extent = true;    // aligned controls may give the client size
-  bool panel_look = true;        // BevelOuter, Color and ParentColor are written
+  bool refuse_inherited = true;                    // stop at an inherited form or object
+  bool keep_root_flags = false;                    // the root keeps its keyword and child position
+  bool aligned_extent = true;                      // aligned controls may give the client size
+  bool panel_look = true;                          // BevelOuter, Color and ParentColor are written
+  std::string_view ancestor = kWholeFormAncestor;  // the component's AncestorClass
+  bool need_components = true;  // a form without components of its own stops the run
 };
 void ExtractWholeForm(LineList& lines, JobFields& job, const WholeFormOptions& options);
 

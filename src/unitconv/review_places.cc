@@ -167,6 +167,9 @@ void AddFirstComponentPlaces(const JobFields& job, int line, std::vector<ReviewP
 
 }  // namespace
 
+// The class a chain of components built over their ancestors' starts from.
+constexpr char kChainStart[] = "TPanel";
+
 std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields& job,
                                           std::string_view form_variable, bool look_for_uses,
                                           const RewriteFacts& rewrite) {
@@ -203,10 +206,13 @@ std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields
           AfterComponentSelf(lines.Get(use.line), use, rewrite.component_selves)) {
         continue;
       }
-      text = use.name == kCaption ? Format("Caption was the form's title; here it is %s's caption",
-                                           {job.AncestorClass})
-                                  : Format("%s belongs to forms; check that %s has it",
-                                           {kReviewedNames[use.name], job.AncestorClass});
+      // A component built over an ancestor's component is a panel at the
+      // chain's start, which is what has or lacks the form's members.
+      std::string ancestor = job.AncestorUnit.empty() ? job.AncestorClass : kChainStart;
+      text = use.name == kCaption
+                 ? Format("Caption was the form's title; here it is %s's caption", {ancestor})
+                 : Format("%s belongs to forms; check that %s has it",
+                          {kReviewedNames[use.name], ancestor});
     } else {
       if (use.in_method || use.qualifier != CodeUse::kUnqualified) continue;
       text = Format("%s was the form variable, which the unit no longer declares", {form_variable});

@@ -1,5 +1,6 @@
 #include "unitconv/unit_rewriter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -14,7 +15,9 @@
 #include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
+#include "unitconv/ancestor_unit_edits.h"
 #include "unitconv/code_uses.h"
+#include "unitconv/component_units.h"
 #include "unitconv/review_places.h"
 #include "unitconv/self_reference.h"
 #include "unitconv/tracked_lines.h"
@@ -92,12 +95,19 @@ class UnitRewriter {
       : lines_(lines), job_(job), ed_(job), edits_(lines) {}
 
   RewrittenUnit Run() {
+    bool inherits = !job_.AncestorUnit.empty();
     s_ = ReadUnitStructure(lines_, job_.FormClass, job_.ComponentName,
-                           ChangeFileExt(ExtractFileName(job_.SourceUnit), ""));
+                           ChangeFileExt(ExtractFileName(job_.SourceUnit), ""), inherits);
+    // The uses clause as it stands before the first edit.
+    if (inherits) {
+      uses_ = InterfaceUses(lines_);
+      source_classes_ = InterfaceClasses(lines_);
+    }
     RewriteHeadingAndResource();
     DeleteFormVariable();
     RewriteClassHeader();
     if (job_.WholeForm) AddPanelUnit();
+    if (inherits) RewriteAncestorUses();
     CollectConstructor();
     CollectDestructor();
     if (!s_.class_closed) ed_.ReportMissingLine("  end;");
@@ -105,7 +115,12 @@ class UnitRewriter {
     InsertDeclarationsAndBodies();
     RewriteRegistration();
     RenameMethodQualifiers();
-    return {s_.form_variable_name, s_.create_declaration.found(), s_.destroy_declaration.found()};
+    RewrittenUnit unit;
+    unit.form_variable = s_.form_variable_name;
+    unit.create_moved = s_.create_declaration.found();
+    unit.destroy_moved = s_.destroy_declaration.found();
+    if (inherits) unit.ancestor_places = AncestorPlaces();
+    return unit;
   }
 
  private:
@@ -225,6 +240,66 @@ class UnitRewriter {
     edits_.InsertLine(at, "");
   }
 
+  // The component derives from the ancestor's component, whose unit takes
+  // the place of the ancestor form's unit; where no entry names that unit
+  // (it is not beside the source), the component's unit is added.
+  void RewriteAncestorUses() {
+    if (!uses_.found()) return;
+    std::string unit = ChangeFileExt(ExtractFileName(job_.AncestorUnit), "");
+    AncestorUsesPlan plan = PlanAncestorUses(uses_, source_classes_, job_.FormClass,
+                                             FolderOf(job_.SourceUnit), job_.AncestorLevels);
+    // The uses clause lies above every edit made so far but the heading's,
+    // which keeps its lines when the heading stood alone on them.
+    if (plan.replaced >= 0) {
+      const UsesEntry& entry = uses_.entries[plan.replaced];
+      edits_.Replace(edits_.Now(entry.span.begin), edits_.Now(entry.span.end), unit);
+    } else {
+      SourcePos end = edits_.Now(uses_.end);
+      edits_.Replace(end, end, ", " + unit);
+      pending_places_.push_back({uses_.keyword, AddedUnitReview(unit)});
+    }
+    for (int index : plan.ancestor_form_units) {
+      const UsesEntry& entry = uses_.entries[index];
+      pending_places_.push_back({entry.span.begin, AncestorFormUnitReview(entry.name)});
+    }
+  }
+
+  // The review places of the ancestor edits, by their lines in the written
+  // unit (the later steps keep the lines where they are).
+  std::vector<ReviewPlace> AncestorPlaces() {
+    std::vector<ReviewPlace> places;
+    for (const auto& [pos, text] : pending_places_) {
+      places.push_back({edits_.Now(pos).line + 1, text});
+    }
+    auto heading_line = [this](const std::string& heading) {
+      for (int i = 0, n = lines_.Count(); i < n; ++i) {
+        if (lines_.Get(i) == heading) return i + 1;
+      }
+      return 0;
+    };
+    int ctor = heading_line("constructor " + job_.ComponentClass + ".Create(AOwner: TComponent);");
+    for (int n = 0; n < create_inherited_removed_; ++n) {
+      places.push_back({ctor, RemovedInheritedReview("FormCreate", false)});
+    }
+    int dtor = heading_line("destructor " + job_.ComponentClass + ".Destroy;");
+    for (int n = 0; n < destroy_inherited_removed_; ++n) {
+      places.push_back({dtor, RemovedInheritedReview("FormDestroy", true)});
+    }
+    return places;
+  }
+
+  // Moves a handler to `body` as MoveHandler does; for a form that inherits,
+  // without the statements that call the ancestor form's handler: the
+  // ancestor's component runs its own. Returns how many went.
+  int MoveHandlerOfLevel(const RoutineBody& handler, LineList& body) {
+    int before = body.Count(), begin_before = body.Find("begin");
+    MoveHandler(handler, body);
+    if (job_.AncestorUnit.empty()) return 0;
+    // The handler's declarations went in front of the body's "begin", its
+    // statements after the lines the body had.
+    return RemoveInheritedCalls(body, before + (body.Find("begin") - begin_before));
+  }
+
   // Moves a handler's statements to the end of `body` and its declarations
   // (a local var section, nested routines) in front of `body`'s "begin",
   // then removes the handler.
@@ -271,7 +346,8 @@ class UnitRewriter {
     ctor_body_->Add("constructor " + job_.ComponentClass + ".Create(AOwner: TComponent);");
     ctor_body_->Add("begin");
     ctor_body_->Add("  inherited Create(AOwner);");
-    if (job_.IsControl) {
+    // The ancestor's constructor has set the style and the parent.
+    if (job_.IsControl && job_.AncestorUnit.empty()) {
       ctor_body_->Add("  ControlStyle := ControlStyle - [csSetCaption];");
       ctor_body_->Add("  Parent := TWinControl(AOwner);");
     }
@@ -281,7 +357,7 @@ class UnitRewriter {
     if (s_.create_declaration.found()) {
       DeleteSpan(s_.create_declaration, false);
       if (!s_.create_body.whole.found()) ed_.ReportMissingLine("FormCreate(Sender: TObject)");
-      MoveHandler(s_.create_body, *ctor_body_);
+      create_inherited_removed_ = MoveHandlerOfLevel(s_.create_body, *ctor_body_);
     }
     ctor_body_->Add("end;");
   }
@@ -296,7 +372,7 @@ class UnitRewriter {
     dtor_body_->Add("destructor " + job_.ComponentClass + ".Destroy;");
     dtor_body_->Add("begin");
     if (!s_.destroy_body.whole.found()) ed_.ReportMissingLine("FormDestroy(Sender: TObject)");
-    MoveHandler(s_.destroy_body, *dtor_body_);
+    destroy_inherited_removed_ = MoveHandlerOfLevel(s_.destroy_body, *dtor_body_);
     dtor_body_->Add("  inherited Destroy;");
     dtor_body_->Add("end;");
   }
@@ -389,6 +465,11 @@ class UnitRewriter {
   UnitStructure s_;
   std::unique_ptr<LineList> ctor_body_;
   std::unique_ptr<LineList> dtor_body_;
+  UsesClause uses_;
+  std::vector<DeclaredClass> source_classes_;
+  // Review places of the ancestor edits, at places of the unit as loaded.
+  std::vector<std::pair<SourcePos, std::string>> pending_places_;
+  int create_inherited_removed_ = 0, destroy_inherited_removed_ = 0;
 };
 
 std::string SummaryText(const JobFields& job, size_t review_places) {
@@ -446,6 +527,11 @@ void ConvertUnit(const JobFields& job) {
   // does not stand after it.
   std::vector<ReviewPlace> places =
       FindReviewPlaces(lines, job, unit.form_variable, (standing & ~uint64_t{1}) != 0, facts);
+  if (!unit.ancestor_places.empty()) {
+    places.insert(places.end(), unit.ancestor_places.begin(), unit.ancestor_places.end());
+    std::stable_sort(places.begin(), places.end(),
+                     [](const ReviewPlace& a, const ReviewPlace& b) { return a.line < b.line; });
+  }
   lines.SaveToFile(job.TargetUnit, line_end);
   lines.Clear();
   // Listed as compilers list their messages, so that editors can jump there.

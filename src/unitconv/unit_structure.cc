@@ -43,11 +43,12 @@ SourcePos End(const PascalToken& t) { return {t.line, t.column + t.text.size()};
 class StructureReader {
  public:
   StructureReader(const LineList& lines, std::string_view form_class,
-                  std::string_view component_name, std::string_view unit_name)
+                  std::string_view component_name, std::string_view unit_name, bool any_ancestor)
       : lexer_(lines, 0),
         form_class_(form_class),
         component_(component_name),
-        unit_name_(unit_name) {
+        unit_name_(unit_name),
+        any_ancestor_(any_ancestor) {
     lexer_.ReportDirectives();
     Read(&cur_);
     Read(&next_);
@@ -433,7 +434,7 @@ class StructureReader {
         Advance();
         last = cur_;
       }
-      from_form = (IsName(last, "TForm") || IsName(last, "TFrame")) &&
+      from_form = (any_ancestor_ || IsName(last, "TForm") || IsName(last, "TFrame")) &&
                   (next_.t.IsSymbol(')') || next_.t.IsSymbol(','));
       while (!AtEnd() && !cur_.t.IsSymbol(')') && !cur_.t.IsSymbol(';')) Advance();
       if (cur_.t.IsSymbol(')')) Advance();
@@ -724,6 +725,7 @@ class StructureReader {
   std::string_view form_class_;
   std::string_view component_;
   std::string_view unit_name_;
+  bool any_ancestor_;
   Token cur_, next_;
   SourcePos last_end_;           // just past the last token passed
   bool prev_is_equals_ = false;  // the token before is "=" or "packed"
@@ -749,8 +751,9 @@ class StructureReader {
 }  // namespace
 
 UnitStructure ReadUnitStructure(const LineList& lines, std::string_view form_class,
-                                std::string_view component_name, std::string_view unit_name) {
-  return StructureReader(lines, form_class, component_name, unit_name).Run();
+                                std::string_view component_name, std::string_view unit_name,
+                                bool any_ancestor) {
+  return StructureReader(lines, form_class, component_name, unit_name, any_ancestor).Run();
 }
 
 bool HoldsNoCode(std::string_view text) {

@@ -90,8 +90,11 @@ struct UnitStructure {
 // component is `component_name`; `unit_name` is the unit's file name without
 // folder and extension, which its own ".lrs" file bears. Never throws; what
 // the unit lacks is left not found. Linear in the size of the text.
+// With `any_ancestor`, the form class may derive from any class (a form
+// that inherits from another form), not only from TForm or TFrame.
 UnitStructure ReadUnitStructure(const LineList& lines, std::string_view form_class,
-                                std::string_view component_name, std::string_view unit_name = {});
+                                std::string_view component_name, std::string_view unit_name = {},
+                                bool any_ancestor = false);
 
 // True when `text` holds no token and leaves no comment open: blanks and
 // closed comments only.
