@@ -46,8 +46,8 @@ const char kTimer[] = "  object Timer1: TTimer\n    Left = 4\n    Top = 4\n  end
 std::string Summary(const std::string& target, const std::string& ancestor,
                     const std::string& review) {
   return "Navro V2.02: Information\nComponent unit created.\n\nSource file: " + target +
-         ".pas\nResource file: " + target + ".res (32-bit)\nComponent: TPanel1\nAncestor: " + ancestor +
-         review + "\n[OK]\n";
+         ".pas\nResource file: " + target +
+         ".res (32-bit)\nComponent: TPanel1\nAncestor: " + ancestor + review + "\n[OK]\n";
 }
 
 // The number of the first line of `text` from line `after` + 1 on that holds

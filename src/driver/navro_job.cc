@@ -14,8 +14,8 @@
 #include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
-#include "unitconv/frame_classes.h"
 #include "unitconv/form_directives.h"
+#include "unitconv/frame_classes.h"
 #include "unitconv/unit_rewriter.h"
 #include "unitconv/uses_clause.h"
 

@@ -29,8 +29,7 @@ std::string FormFileResource(std::string content);
 // reader's error and its line. `was_text`, when given, tells whether the
 // file was read as form text.
 std::unique_ptr<Stream> FormFileResourceStream(std::unique_ptr<Stream> file,
-                                               bool always_text = false,
-                                               bool* was_text = nullptr);
+                                               bool always_text = false, bool* was_text = nullptr);
 
 // What the user is told of the form file `name` when a text transfer
 // converted its line ends (HasConvertedLineEnds), with the way to a good copy.
