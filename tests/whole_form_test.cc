@@ -22,11 +22,11 @@ using testing::RunNavroExe;
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
-// A form unit in the IDE's layout; the cases fill in the interface's uses
-// clause, the class's ancestor, extra declarations, the form variable's
+// A form unit in the IDE's layout; the cases fill in the heading, the
+// interface's uses clause, the class's ancestor, extra declarations, the form variable's
 // section and the code after the methods.
 const char kUnit[] =
-    "unit About;\r\n\r\ninterface\r\n\r\n@USES@"
+    "@HEADING@\r\ninterface\r\n\r\n@USES@"
     "type\r\n  TAboutU = class(@ANCESTOR@)\r\n    Panel1: TPanel;\r\n    OK: TButton;\r\n"
     "    procedure FormCreate(Sender: TObject);\r\n    procedure FormDestroy(Sender: TObject);\r\n"
     "    procedure FormShow(Sender: TObject);\r\n"
@@ -48,6 +48,7 @@ const char kForm[] =
     "@BUTTON@  end\nend\n";
 
 struct Sources {
+  std::string heading = "unit About;\r\n";
   std::string uses = kUses;
   std::string ancestor = "TForm";
   std::string var = kVar;
@@ -62,7 +63,8 @@ struct Sources {
 
 void WriteSources(const ScopedTempDir& dir, const Sources& s) {
   std::string unit = kUnit;
-  for (auto [key, value] : {std::pair{"@USES@", &s.uses},
+  for (auto [key, value] : {std::pair{"@HEADING@", &s.heading},
+                            {"@USES@", &s.uses},
                             {"@ANCESTOR@", &s.ancestor},
                             {"@VAR@", &s.var},
                             {"@SHOW@", &s.show},
@@ -110,6 +112,11 @@ TEST(WholeFormUnitTest, UnitSide) {
        {},
        {"uses\r\n  Classes, Forms, extctrls { panels }, StdCtrls;\r\n\r\ntype"}},
       {"no uses clause", {.uses = ""}, {}, {"interface\r\n\r\nuses ExtCtrls;\r\n\r\ntype\r\n"}},
+      // The heading's lines become one before the clause is reached.
+      {"a heading over two lines",
+       {.heading = "unit\r\n  About;\r\n"},
+       {},
+       {"\r\ninterface\r\n\r\nuses\r\n  Classes, Controls, Forms, StdCtrls, ExtCtrls;\r\n"}},
       {"the form variable becomes Self in the methods",
        {.show = "  AboutU.Tag := 3;\r\n"},
        {},

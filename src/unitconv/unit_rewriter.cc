@@ -28,6 +28,9 @@ namespace navro {
 
 namespace {
 
+// The unit a panel component needs in its interface uses clause.
+constexpr char kPanelUnit[] = "ExtCtrls";
+
 const char kBanner[] = "Component unit created.";
 
 // The form file's names hold at most 63 characters, so the resource is named
@@ -98,7 +101,9 @@ class UnitRewriter {
     bool inherits = !job_.AncestorUnit.empty();
     s_ = ReadUnitStructure(lines_, job_.FormClass, job_.ComponentName,
                            ChangeFileExt(ExtractFileName(job_.SourceUnit), ""), inherits);
-    // The uses clause as it stands before the first edit.
+    // The uses clause as it stands before the first edit: its places are
+    // followed through the edits from there.
+    if (job_.WholeForm) panel_uses_ = FindInterfaceUses(lines_, kPanelUnit);
     if (inherits) {
       uses_ = InterfaceUses(lines_);
       source_classes_ = InterfaceClasses(lines_);
@@ -221,8 +226,7 @@ class UnitRewriter {
   // A whole form's component is a panel: the unit that declares the class
   // must be in the interface uses clause, or in a new one.
   void AddPanelUnit() {
-    constexpr char kPanelUnit[] = "ExtCtrls";
-    UsesPlace uses = FindInterfaceUses(lines_, kPanelUnit);
+    const UsesPlace& uses = panel_uses_;
     if (uses.names_unit) return;
     if (uses.clause_end.found()) {
       SourcePos end = edits_.Now(uses.clause_end);
@@ -463,6 +467,7 @@ class UnitRewriter {
   MissingLineReport ed_;  // the missing-line report
   TrackedLines edits_;
   UnitStructure s_;
+  UsesPlace panel_uses_;  // read with --whole-form only
   std::unique_ptr<LineList> ctor_body_;
   std::unique_ptr<LineList> dtor_body_;
   UsesClause uses_;
