@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "unitconv/pascal_lexer.h"
 #include "unitconv/pascal_words.h"
+#include "unitconv/uses_entry.h"
 
 namespace navro {
 
@@ -43,9 +44,6 @@ size_t FindWord(const std::vector<Token>& tokens, PascalWord word, size_t from =
 bool IsPlainIdentifier(const Token& token) {
   return token.t.kind == PascalToken::kIdentifier && token.w == PascalWord::kNone;
 }
-
-SourcePos Start(const PascalToken& t) { return {t.line, t.column}; }
-SourcePos End(const PascalToken& t) { return {t.line, t.column + t.text.size()}; }
 
 // The class declared at tokens[i] ("Name = class(...)"), when it has a body.
 std::optional<DeclaredClass> ClassAt(const std::vector<Token>& tokens, size_t i) {
@@ -171,38 +169,6 @@ std::vector<DeclaredClass> ResourceLoadingClasses(const LineList& lines) {
     if (loading.count(UpperCase(c.name)) != 0) found.push_back(c);
   }
   return found;
-}
-
-UsesClause InterfaceUses(const LineList& lines) {
-  std::vector<Token> tokens = ReadTokens(lines);
-  UsesClause clause;
-  size_t i = FindWord(tokens, PascalWord::kInterface) + 1;
-  if (i >= tokens.size() || tokens[i].w != PascalWord::kUses) return clause;
-  clause.keyword = Start(tokens[i].t);
-  UsesEntry entry;
-  for (++i; i < tokens.size(); ++i) {
-    const PascalToken& t = tokens[i].t;
-    bool ends = t.IsSymbol(';');
-    if (ends || t.IsSymbol(',')) {
-      if (!entry.name.empty()) clause.entries.push_back(entry);
-      entry = UsesEntry();
-      if (ends) {
-        clause.end = Start(t);
-        return clause;
-      }
-    } else if (t.kind == PascalToken::kIdentifier && !tokens[i].t.IsKeyword("in") &&
-               (entry.name.empty() || entry.name.back() == '.')) {
-      if (entry.name.empty()) entry.span.begin = Start(t);
-      entry.name.append(t.Name());
-      entry.span.end = End(t);
-    } else if (t.IsSymbol('.') && !entry.name.empty() && entry.name.back() != '.') {
-      entry.name.push_back('.');
-    } else if (t.kind == PascalToken::kString && !entry.name.empty()) {
-      entry.span.end = End(t);  // "in 'file'" belongs to the entry
-    }
-  }
-  clause.keyword = {};  // never closed
-  return clause;
 }
 
 std::string FolderOf(const std::string& file_name) {

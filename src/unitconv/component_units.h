@@ -12,6 +12,7 @@
 
 #include "common/line_list.h"
 #include "unitconv/unit_structure.h"
+#include "unitconv/uses_entry.h"
 
 namespace navro {
 
@@ -29,22 +30,6 @@ std::vector<DeclaredClass> InterfaceClasses(const LineList& lines);
 // Of InterfaceClasses, those for which a constructor implemented in the unit
 // calls ReadComponentRes in its body.
 std::vector<DeclaredClass> ResourceLoadingClasses(const LineList& lines);
-
-struct UsesEntry {
-  std::string name;  // the unit's name, dotted as written
-  SourceSpan span;   // the name, with the "in 'file'" that may follow it
-};
-
-struct UsesClause {
-  SourcePos keyword;  // "uses"; not found when the interface has no clause
-  SourcePos end;      // the ";" that closes it
-  std::vector<UsesEntry> entries;
-
-  bool found() const { return keyword.found(); }
-};
-
-// The uses clause that directly follows "interface" in `lines`.
-UsesClause InterfaceUses(const LineList& lines);
 
 // The unit file named `unit_name` in `folder` (empty for the current one,
 // else ending in a separator): unit_name.pas, else unit_name.pp, each also
