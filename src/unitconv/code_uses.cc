@@ -29,6 +29,7 @@ class CodeUseScan {
   CodeUseScan(const LineList& lines, std::string_view component_class,
               std::span<const std::string_view> names)
       : lexer_(lines, 0), class_(component_class), names_(names) {
+    implementation_filter_.Add("implementation");
     for (std::string_view word : {"asm", "begin", "case", "try", "end"}) {
       statement_filter_.Add(word);
     }
@@ -40,7 +41,9 @@ class CodeUseScan {
   }
 
   std::vector<CodeUse> Run() {
-    while (!AtEnd() && !Is(PascalWord::kImplementation)) Advance();
+    // The interface (of a form unit mostly its class's fields) is passed
+    // over as statements are.
+    while (!AtEnd() && !Is(PascalWord::kImplementation)) SkimTo(implementation_filter_);
     Advance();
     int type_depth = 0;  // the types opened in a type section of the implementation
     uint64_t unused = 0;
@@ -88,14 +91,17 @@ class CodeUseScan {
   }
   // Like Advance up to the next token that is a name looked for or a word
   // that opens or closes a block of statements: what the statements look
-  // at. The word before that token is not kept (statements never ask).
-  void SkimStatements() {
+  // at.
+  void SkimStatements() { SkimTo(statement_filter_); }
+  // Like Advance up to the next identifier that `filter` holds. The word
+  // before that token is not kept (only declarations ask).
+  void SkimTo(const PascalLexer::IdentifierFilter& filter) {
     PascalLexer::TokensBehind behind;
     behind.self_before = previous_is_self_;
     behind.self = cur_.IsKeyword("Self");
     behind.symbol =
         cur_.kind == PascalToken::kSymbol && cur_.text.size() == 1 ? cur_.text[0] : '\0';
-    lexer_.Skim(statement_filter_, &cur_, &behind);
+    lexer_.Skim(filter, &cur_, &behind);
     before_previous_is_self_ = behind.self_before;
     previous_is_self_ = behind.self;
     prev_symbol_ = behind.symbol;
@@ -317,6 +323,7 @@ class CodeUseScan {
   PascalLexer lexer_;
   PascalLexer::IdentifierFilter statement_filter_;  // the names and the blocks' words
   PascalLexer::IdentifierFilter name_filter_;
+  PascalLexer::IdentifierFilter implementation_filter_;
   std::string_view class_;
   std::span<const std::string_view> names_;
   PascalToken cur_;

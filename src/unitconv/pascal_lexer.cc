@@ -363,23 +363,31 @@ void PascalLexer::Skim(const IdentifierFilter& filter, PascalToken* out, TokensB
     bool comment = false;
     while (i < size && !comment) {
       c = line[i];
-      switch (kSkimClasses[static_cast<unsigned char>(c)]) {
+      // Blanks and words are most of the statements' bytes: told apart
+      // before the switch.
+      if (c == ' ') {
+        ++i;
+        continue;
+      }
+      SkimClass kind = kSkimClasses[static_cast<unsigned char>(c)];
+      if (kind == kSkimLetter) {
+        size_t start = i++;
+        while (i < size && IsIdentifierByte(line[i])) ++i;
+        size_t length = i - start;
+        if (filter.Holds(line.data() + start, length)) {
+          pos_ = start;
+          Next(out);
+          *behind = last;
+          return;
+        }
+        passed('\0', length == 4 && IsSelf(line.data() + start));
+        continue;
+      }
+      switch (kind) {
         case kSkimBlank:
           ++i;
           break;
-        case kSkimLetter: {
-          size_t start = i++;
-          while (i < size && IsIdentifierByte(line[i])) ++i;
-          size_t length = i - start;
-          if (filter.Holds(line.data() + start, length)) {
-            pos_ = start;
-            Next(out);
-            *behind = last;
-            return;
-          }
-          passed('\0', length == 4 && IsSelf(line.data() + start));
-          break;
-        }
+        case kSkimLetter:  // told above
         case kSkimDigit:
           i = DecimalEnd(line, i);
           passed('\0', false);
