@@ -17,6 +17,13 @@ std::string Describe(const PascalToken& t, const PascalLexer::TokensBehind& behi
   return out + " ";
 }
 
+// What stands before the next token once `t` is passed.
+void Pass(const PascalToken& t, PascalLexer::TokensBehind* behind) {
+  behind->self_before = behind->self;
+  behind->self = t.IsKeyword("Self");
+  behind->symbol = t.kind == PascalToken::kSymbol && t.text.size() == 1 ? t.text[0] : '\0';
+}
+
 std::string Skimmed(const LineList& lines, const PascalLexer::IdentifierFilter& filter,
                     bool directives) {
   PascalLexer lexer(lines, 0);
@@ -28,9 +35,7 @@ std::string Skimmed(const LineList& lines, const PascalLexer::IdentifierFilter& 
     lexer.Skim(filter, &t, &behind);
     if (t.kind == PascalToken::kEnd) return out;
     out += Describe(t, behind);
-    behind.self_before = behind.self;
-    behind.self = t.IsKeyword("Self");
-    behind.symbol = t.kind == PascalToken::kSymbol && t.text.size() == 1 ? t.text[0] : '\0';
+    Pass(t, &behind);
   }
 }
 
@@ -48,9 +53,7 @@ std::string Read(const LineList& lines, const PascalLexer::IdentifierFilter& fil
         (t.kind == PascalToken::kIdentifier && filter.Holds(name.data(), name.size()))) {
       out += Describe(t, behind);
     }
-    behind.self_before = behind.self;
-    behind.self = t.IsKeyword("Self");
-    behind.symbol = t.kind == PascalToken::kSymbol && t.text.size() == 1 ? t.text[0] : '\0';
+    Pass(t, &behind);
   }
   return out;
 }
