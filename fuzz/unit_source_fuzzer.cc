@@ -5,7 +5,8 @@
 // removes the component's resource file), never in a list error; the source
 // unit is never changed, and no target unit is left after a report. The
 // look at the bytes that decides whether names are scanned for never misses
-// one that the scan finds.
+// one that the scan finds, and the skim over statements stops where a full
+// read of the tokens would.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "form_stream_check.h"
 #include "platform/exceptions.h"
 #include "unitconv/code_uses.h"
+#include "unitconv/pascal_lexer.h"
 #include "unitconv/unit_rewriter.h"
 #include "unitconv/uses_clause.h"
 
@@ -100,6 +102,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint64_t standing = navro::NamesStanding(lines, names);
   for (const navro::CodeUse& use : navro::FindCodeUses(lines, job.ComponentClass, names)) {
     if (((standing >> use.name) & 1) == 0) Fail("the byte look missed a name the scan finds");
+  }
+
+  // The skim over statements stops at every token a full read finds among
+  // the words looked for, with the same tokens before it.
+  {
+    navro::PascalLexer::IdentifierFilter filter;
+    for (std::string_view word : {"begin", "end", "Self", "Panel1", "Form1", "Close"}) {
+      filter.Add(word);
+    }
+    for (bool directives : {false, true}) {
+      navro::PascalLexer full(lines, 0), skim(lines, 0);
+      if (directives) {
+        full.ReportDirectives();
+        skim.ReportDirectives();
+      }
+      navro::PascalLexer::TokensBehind read_behind, skim_behind;
+      navro::PascalToken read, skimmed;
+      auto pass = [](const navro::PascalToken& t, navro::PascalLexer::TokensBehind* behind) {
+        behind->self_before = behind->self;
+        behind->self = t.IsKeyword("Self");
+        behind->symbol =
+            t.kind == navro::PascalToken::kSymbol && t.text.size() == 1 ? t.text[0] : '\0';
+      };
+      do {
+        skim.Skim(filter, &skimmed, &skim_behind);
+        for (full.Next(&read); read.kind != navro::PascalToken::kEnd; full.Next(&read)) {
+          std::string_view name = read.Name();
+          if (read.kind == navro::PascalToken::kDirective ||
+              (read.kind == navro::PascalToken::kIdentifier &&
+               filter.Holds(name.data(), name.size()))) {
+            break;
+          }
+          pass(read, &read_behind);
+        }
+        if (read.kind != skimmed.kind || read.line != skimmed.line ||
+            read.column != skimmed.column || read.text != skimmed.text ||
+            read_behind.symbol != skim_behind.symbol || read_behind.self != skim_behind.self ||
+            read_behind.self_before != skim_behind.self_before) {
+          Fail("the skim stopped elsewhere than a full read, or saw other tokens before");
+        }
+        pass(read, &read_behind);
+        pass(skimmed, &skim_behind);
+      } while (read.kind != navro::PascalToken::kEnd);
+    }
   }
 
   bool reported = false;

@@ -29,11 +29,21 @@ class CodeUseScan {
   CodeUseScan(const LineList& lines, std::string_view component_class,
               std::span<const std::string_view> names)
       : lexer_(lines, 0), class_(component_class), names_(names) {
+    implementation_filter_.Add("implementation");
+    for (std::string_view word : {"asm", "begin", "case", "try", "end"}) {
+      statement_filter_.Add(word);
+    }
+    for (std::string_view name : names_) {
+      statement_filter_.Add(name);
+      name_filter_.Add(name);
+    }
     Read();
   }
 
   std::vector<CodeUse> Run() {
-    while (!AtEnd() && !Is(PascalWord::kImplementation)) Advance();
+    // The interface (of a form unit mostly its class's fields) is passed
+    // over as statements are.
+    while (!AtEnd() && !Is(PascalWord::kImplementation)) SkimTo(implementation_filter_);
     Advance();
     int type_depth = 0;  // the types opened in a type section of the implementation
     uint64_t unused = 0;
@@ -77,12 +87,36 @@ class CodeUseScan {
   }
   void Read() {
     lexer_.Next(&cur_);
+    Identify();
+  }
+  // Like Advance up to the next token that is a name looked for or a word
+  // that opens or closes a block of statements: what the statements look
+  // at.
+  void SkimStatements() { SkimTo(statement_filter_); }
+  // Like Advance up to the next identifier that `filter` holds. The word
+  // before that token is not kept (only declarations ask).
+  void SkimTo(const PascalLexer::IdentifierFilter& filter) {
+    PascalLexer::TokensBehind behind;
+    behind.self_before = previous_is_self_;
+    behind.self = cur_.IsKeyword("Self");
+    behind.symbol =
+        cur_.kind == PascalToken::kSymbol && cur_.text.size() == 1 ? cur_.text[0] : '\0';
+    lexer_.Skim(filter, &cur_, &behind);
+    before_previous_is_self_ = behind.self_before;
+    previous_is_self_ = behind.self;
+    prev_symbol_ = behind.symbol;
+    prev_word_ = PascalWord::kNone;
+    Identify();
+  }
+  // The word and the name that the current token is.
+  void Identify() {
     cur_word_ = Classify(cur_);
     cur_name_ = kNoName;
     if (cur_.kind != PascalToken::kIdentifier) return;
     // The first letters are compared before the whole words: most
     // identifiers of a name's length differ there already.
     std::string_view word = cur_.Name();
+    if (!name_filter_.Holds(word.data(), word.size())) return;
     for (size_t i = 0; i < names_.size(); ++i) {
       std::string_view name = names_[i];
       if (word.size() == name.size() && (word[0] | 0x20) == (name[0] | 0x20) &&
@@ -257,7 +291,7 @@ class CodeUseScan {
       } else if ((CurMask() & ~hidden) != 0) {
         RecordUse(in_method);
       }
-      Advance();
+      SkimStatements();
     }
   }
 
@@ -276,7 +310,7 @@ class CodeUseScan {
         continue;
       }
       if (cur_name_ != kNoName) RecordUse(false);
-      Advance();
+      SkimStatements();
     }
   }
 
@@ -287,6 +321,9 @@ class CodeUseScan {
   }
 
   PascalLexer lexer_;
+  PascalLexer::IdentifierFilter statement_filter_;  // the names and the blocks' words
+  PascalLexer::IdentifierFilter name_filter_;
+  PascalLexer::IdentifierFilter implementation_filter_;
   std::string_view class_;
   std::span<const std::string_view> names_;
   PascalToken cur_;

@@ -34,6 +34,75 @@ bool IsTwoCharSymbol(char a, char b) {
   }
 }
 
+char At(std::string_view line, size_t i) { return i < line.size() ? line[i] : '\0'; }
+
+// Where each kind of token that starts at `i` ends. Next and Skim both cut
+// the tokens with these, so that they never disagree on where one ends.
+
+// A number from its first digit: 12, 1.5, 1E3, 1.5e-3.
+size_t DecimalEnd(std::string_view line, size_t i) {
+  const size_t size = line.size();
+  while (i < size && IsDigit(line[i])) ++i;
+  // A full stop belongs to the number only before a digit: 1..9 is a range.
+  if (At(line, i) == '.' && IsDigit(At(line, i + 1))) {
+    ++i;
+    while (i < size && IsDigit(line[i])) ++i;
+  }
+  if (At(line, i) == 'E' || At(line, i) == 'e') {
+    size_t exponent = i + 1;
+    if (At(line, exponent) == '+' || At(line, exponent) == '-') ++exponent;
+    if (IsDigit(At(line, exponent))) {
+      i = exponent;
+      while (i < size && IsDigit(line[i])) ++i;
+    }
+  }
+  return i;
+}
+
+// Whether a $FF, %101 or &17 number starts at `i`.
+bool IsPrefixedNumber(std::string_view line, size_t i) {
+  char c = line[i];
+  return (c == '$' && IsHexDigit(At(line, i + 1))) ||
+         ((c == '%' || c == '&') && IsDigit(At(line, i + 1)));
+}
+
+// A $FF, %101 or &17 number from its prefix.
+size_t PrefixedEnd(std::string_view line, size_t i) {
+  ++i;
+  while (i < line.size() && IsHexDigit(line[i])) ++i;
+  return i;
+}
+
+// A character code from its "#": #39, #$27.
+size_t CharCodeEnd(std::string_view line, size_t i) {
+  const size_t size = line.size();
+  ++i;
+  if (At(line, i) == '$') {
+    ++i;
+    while (i < size && IsHexDigit(line[i])) ++i;
+  } else {
+    while (i < size && IsDigit(line[i])) ++i;
+  }
+  return i;
+}
+
+// A quoted string from its first apostrophe, with '' inside; it ends at the
+// line's end at the latest (in a text, at a CR or LF).
+size_t QuotedEnd(std::string_view line, size_t i) {
+  const size_t size = line.size();
+  ++i;
+  while (i < size && line[i] != '\r' && line[i] != '\n') {
+    if (line[i++] != '\'') continue;
+    if (At(line, i) != '\'') break;  // '' stands for one apostrophe
+    ++i;
+  }
+  return i;
+}
+
+size_t SymbolEnd(std::string_view line, size_t i) {
+  return i + (IsTwoCharSymbol(line[i], At(line, i + 1)) ? 2 : 1);
+}
+
 }  // namespace
 
 bool PascalToken::IsKeyword(std::string_view word) const {
@@ -94,60 +163,32 @@ void PascalLexer::Next(PascalToken* out) {
   token.column = pos_;
   size_t end = pos_;
   const size_t size = line_.size();
-  auto at = [&](size_t i) { return i < size ? line_[i] : '\0'; };
   char c = line_[end];
-  if (c == '{' || (c == '(' && at(end + 1) == '*')) {
+  if (c == '{' || (c == '(' && At(line_, end + 1) == '*')) {
     // Only a directive that closes on its line gets here (SkipToToken).
     std::string_view close = c == '{' ? "}" : "*)";
     token.kind = PascalToken::kDirective;
     end = line_.find(close, end + close.size()) + close.size();
-  } else if (IsLetter(c) || (c == '&' && IsLetter(at(end + 1)))) {
+  } else if (IsLetter(c) || (c == '&' && IsLetter(At(line_, end + 1)))) {
     token.kind = PascalToken::kIdentifier;
     token.escaped = c == '&';
     ++end;
     while (end < size && IsIdentifierByte(line_[end])) ++end;
   } else if (IsDigit(c)) {
     token.kind = PascalToken::kNumber;
-    while (end < size && IsDigit(line_[end])) ++end;
-    // A full stop belongs to the number only before a digit: 1..9 is a range.
-    if (at(end) == '.' && IsDigit(at(end + 1))) {
-      ++end;
-      while (end < size && IsDigit(line_[end])) ++end;
-    }
-    if (at(end) == 'E' || at(end) == 'e') {
-      size_t exponent = end + 1;
-      if (at(exponent) == '+' || at(exponent) == '-') ++exponent;
-      if (IsDigit(at(exponent))) {
-        end = exponent;
-        while (end < size && IsDigit(line_[end])) ++end;
-      }
-    }
-  } else if ((c == '$' && IsHexDigit(at(end + 1))) ||
-             ((c == '%' || c == '&') && IsDigit(at(end + 1)))) {
+    end = DecimalEnd(line_, end);
+  } else if (IsPrefixedNumber(line_, end)) {
     token.kind = PascalToken::kNumber;
-    ++end;
-    while (end < size && IsHexDigit(line_[end])) ++end;
+    end = PrefixedEnd(line_, end);
   } else if (c == '#') {
     token.kind = PascalToken::kString;
-    ++end;
-    if (at(end) == '$') {
-      ++end;
-      while (end < size && IsHexDigit(line_[end])) ++end;
-    } else {
-      while (end < size && IsDigit(line_[end])) ++end;
-    }
+    end = CharCodeEnd(line_, end);
   } else if (c == '\'') {
     token.kind = PascalToken::kString;
-    ++end;
-    // In a text, the line's end is a CR or LF.
-    while (end < size && line_[end] != '\r' && line_[end] != '\n') {
-      if (line_[end++] != '\'') continue;
-      if (at(end) != '\'') break;  // '' stands for one apostrophe
-      ++end;
-    }
+    end = QuotedEnd(line_, end);
   } else {
     token.kind = PascalToken::kSymbol;
-    end += IsTwoCharSymbol(c, at(end + 1)) ? 2 : 1;
+    end = SymbolEnd(line_, end);
   }
   token.text = line_.substr(pos_, end - pos_);
   pos_ = end;
@@ -249,6 +290,169 @@ void PascalLexer::NextWord(const WordFilter& filter, PascalToken* out) {
     }
   }
   *out = PascalToken();
+}
+
+namespace {
+
+// What Skim makes of a byte where a token may start.
+enum SkimClass : unsigned char {
+  kSkimSymbol,
+  kSkimBlank,
+  kSkimLetter,
+  kSkimDigit,
+  kSkimPrefix,  // $ or %: a number or a symbol
+  kSkimAmpersand,
+  kSkimHash,
+  kSkimQuote,
+  kSkimParenthesis,  // a symbol or a comment
+  kSkimSlash,        // a symbol or a comment
+  kSkimBrace,
+};
+
+constexpr auto kSkimClasses = [] {
+  std::array<SkimClass, 256> classes{};
+  for (int b = 0; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    if (b <= 32) {
+      classes[b] = kSkimBlank;
+    } else if (IsDigit(c)) {
+      classes[b] = kSkimDigit;
+    } else if (IsIdentifierByte(c)) {
+      classes[b] = kSkimLetter;
+    }
+  }
+  classes['$'] = kSkimPrefix;
+  classes['%'] = kSkimPrefix;
+  classes['&'] = kSkimAmpersand;
+  classes['#'] = kSkimHash;
+  classes['\''] = kSkimQuote;
+  classes['('] = kSkimParenthesis;
+  classes['/'] = kSkimSlash;
+  classes['{'] = kSkimBrace;
+  return classes;
+}();
+
+// Whether the four bytes at `word` are Self in any letter case.
+inline bool IsSelf(const char* word) {
+  return ((word[0] | 0x20) == 's') & ((word[1] | 0x20) == 'e') & ((word[2] | 0x20) == 'l') &
+         ((word[3] | 0x20) == 'f');
+}
+
+}  // namespace
+
+void PascalLexer::Skim(const IdentifierFilter& filter, PascalToken* out, TokensBehind* behind) {
+  TokensBehind last = *behind;
+  auto passed = [&last](char symbol, bool self) {
+    last.self_before = last.self;
+    last.self = self;
+    last.symbol = symbol;
+  };
+  while (SkipToToken()) {
+    const std::string_view line = line_;
+    const size_t size = line.size();
+    size_t i = pos_;
+    char c = line[i];
+    if (c == '{' || (c == '(' && At(line, i + 1) == '*')) {
+      // A directive that closes on its line, reported: SkipToToken has
+      // passed over every other comment.
+      Next(out);
+      *behind = last;
+      return;
+    }
+    // Tokens are passed over here up to the line's end or a comment.
+    bool comment = false;
+    while (i < size && !comment) {
+      c = line[i];
+      // Blanks and words are most of the statements' bytes: told apart
+      // before the switch.
+      if (c == ' ') {
+        ++i;
+        continue;
+      }
+      SkimClass kind = kSkimClasses[static_cast<unsigned char>(c)];
+      if (kind == kSkimLetter) {
+        size_t start = i++;
+        while (i < size && IsIdentifierByte(line[i])) ++i;
+        size_t length = i - start;
+        if (filter.Holds(line.data() + start, length)) {
+          pos_ = start;
+          Next(out);
+          *behind = last;
+          return;
+        }
+        passed('\0', length == 4 && IsSelf(line.data() + start));
+        continue;
+      }
+      switch (kind) {
+        case kSkimBlank:
+          ++i;
+          break;
+        case kSkimLetter:  // told above
+        case kSkimDigit:
+          i = DecimalEnd(line, i);
+          passed('\0', false);
+          break;
+        case kSkimAmpersand:
+          if (IsLetter(At(line, i + 1))) {
+            // An escaped identifier: its name is looked for, and it is
+            // never Self.
+            size_t start = i;
+            i += 2;
+            while (i < size && IsIdentifierByte(line[i])) ++i;
+            if (filter.Holds(line.data() + start + 1, i - start - 1)) {
+              pos_ = start;
+              Next(out);
+              *behind = last;
+              return;
+            }
+            passed('\0', false);
+            break;
+          }
+          [[fallthrough]];
+        case kSkimPrefix:
+          if (IsPrefixedNumber(line, i)) {
+            i = PrefixedEnd(line, i);
+            passed('\0', false);
+            break;
+          }
+          i = SymbolEnd(line, i);  // a one-byte symbol
+          passed(c, false);
+          break;
+        case kSkimHash:
+          i = CharCodeEnd(line, i);
+          passed('\0', false);
+          break;
+        case kSkimQuote:
+          i = QuotedEnd(line, i);
+          passed('\0', false);
+          break;
+        case kSkimParenthesis:
+        case kSkimSlash:
+          if (At(line, i + 1) == (c == '(' ? '*' : '/')) {
+            comment = true;
+            break;
+          }
+          [[fallthrough]];
+        case kSkimSymbol:
+          if (IsTwoCharSymbol(c, At(line, i + 1))) {
+            i += 2;
+            passed('\0', false);
+          } else {
+            ++i;
+            passed(c, false);
+          }
+          break;
+        case kSkimBrace:
+          comment = true;
+          break;
+      }
+    }
+    // At a comment, SkipToToken passes over it; at the line's end, it
+    // moves to the next line.
+    pos_ = std::min(i, size);
+  }
+  *out = PascalToken();
+  *behind = last;
 }
 
 }  // namespace navro

@@ -87,6 +87,46 @@ class PascalLexer {
   // faster where few words matter, as in the statements of a block.
   void NextWord(const WordFilter& filter, PascalToken* token);
 
+  // Identifiers by their length, first byte and last byte (each byte folded
+  // to 5 bits, so that a letter's two cases fold alike): a superset of some
+  // words that a scan looks for, told with two look-ups an identifier.
+  struct IdentifierFilter {
+    static constexpr size_t kShort = 64;
+    std::array<uint32_t, kShort> first{}, last{};
+    bool long_words = false;  // every identifier of kShort bytes or more
+
+    constexpr void Add(std::string_view word) {
+      if (word.empty()) return;
+      if (word.size() >= kShort) {
+        long_words = true;
+        return;
+      }
+      first[word.size()] |= Bit(word.front());
+      last[word.size()] |= Bit(word.back());
+    }
+    constexpr bool Holds(const char* word, size_t length) const {
+      if (length >= kShort) return long_words;
+      return (first[length] & Bit(word[0])) != 0 && (last[length] & Bit(word[length - 1])) != 0;
+    }
+    static constexpr uint32_t Bit(char c) {
+      return uint32_t{1} << (static_cast<unsigned char>(c) & 31);
+    }
+  };
+  // What Skim passed over right before the token it stops at: the token
+  // before it and the one before that, as far as a scan of statements asks.
+  struct TokensBehind {
+    char symbol = '\0';        // the token before, when it is a one-byte symbol
+    bool self = false;         // the token before is Self
+    bool self_before = false;  // the token before that is Self
+  };
+  // Like Next repeated, but stops only at an identifier whose name (an
+  // escaped one's without its `&`) `filter` holds, or at a directive when
+  // they are reported: the tokens passed over are told apart byte by byte
+  // as Next tells them, without being made. `behind` comes in describing
+  // the tokens before the next one and goes out describing those before
+  // the token read into `token`.
+  void Skim(const IdentifierFilter& filter, PascalToken* token, TokensBehind* behind);
+
   // After kEnd: whether the lines ended inside a comment.
   bool EndedInComment() const { return !comment_end_.empty(); }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
+#include <string>
 #include <utility>
 
 #include "common/case_folding.h"
@@ -192,11 +192,17 @@ std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields
   ClassDeclaration declaration = ReadClassDeclaration(lines, job.ComponentClass, events);
 
   std::vector<ReviewPlace> places;
-  std::set<std::pair<int, size_t>> listed;  // line and name of each place
   std::vector<CodeUse> uses;
   if (look_for_uses) uses = FindCodeUses(lines, job.ComponentClass, names);
+  // The uses come in the order of the text: a name is listed once a line.
+  int listed_line = -1;
+  uint64_t listed = 0;  // the names listed on that line
+  // Each name's text, made at its first place: a unit may have thousands.
+  std::vector<std::string> texts(names.size());
+  // A component built over an ancestor's component is a panel at the
+  // chain's start, which is what has or lacks the form's members.
+  std::string ancestor = job.AncestorUnit.empty() ? job.AncestorClass : kChainStart;
   for (const CodeUse& use : uses) {
-    std::string text;
     if (use.name < kNameCount) {
       if (!use.in_method || use.qualifier == CodeUse::kOther ||
           ((declaration.declared >> use.name) & 1) != 0) {
@@ -206,18 +212,28 @@ std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields
           AfterComponentSelf(lines.Get(use.line), use, rewrite.component_selves)) {
         continue;
       }
-      // A component built over an ancestor's component is a panel at the
-      // chain's start, which is what has or lacks the form's members.
-      std::string ancestor = job.AncestorUnit.empty() ? job.AncestorClass : kChainStart;
-      text = use.name == kCaption
-                 ? Format("Caption was the form's title; here it is %s's caption", {ancestor})
-                 : Format("%s belongs to forms; check that %s has it",
-                          {kReviewedNames[use.name], ancestor});
-    } else {
-      if (use.in_method || use.qualifier != CodeUse::kUnqualified) continue;
-      text = Format("%s was the form variable, which the unit no longer declares", {form_variable});
+    } else if (use.in_method || use.qualifier != CodeUse::kUnqualified) {
+      continue;
     }
-    if (listed.emplace(use.line, use.name).second) places.push_back({use.line + 1, text});
+    if (use.line != listed_line) {
+      listed_line = use.line;
+      listed = 0;
+    }
+    if ((listed >> use.name) & 1) continue;
+    listed |= uint64_t{1} << use.name;
+    std::string& text = texts[use.name];
+    if (text.empty()) {
+      if (use.name == kCaption) {
+        text = Format("Caption was the form's title; here it is %s's caption", {ancestor});
+      } else if (use.name < kNameCount) {
+        text = Format("%s belongs to forms; check that %s has it",
+                      {kReviewedNames[use.name], ancestor});
+      } else {
+        text =
+            Format("%s was the form variable, which the unit no longer declares", {form_variable});
+      }
+    }
+    places.push_back({use.line + 1, text});
   }
 
   if (declaration.header_line >= 0) {
@@ -242,10 +258,23 @@ std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields
 }
 
 std::string ReviewList(const std::vector<ReviewPlace>& places, const JobFields& job) {
+  // Control characters are shown byte by byte: the file name and each
+  // text are shown once, and a text shown is kept for the places after it
+  // that have the same one.
+  const std::string file = ShowControlCharacters(job.TargetUnit);
   std::string list;
+  const std::string* last_text = nullptr;
+  std::string shown;
   for (const ReviewPlace& place : places) {
-    list += ShowControlCharacters(
-        Format("%s:%d: %s", {job.TargetUnit, static_cast<long long>(place.line), place.text}));
+    if (last_text == nullptr || place.text != *last_text) {
+      shown = ShowControlCharacters(place.text);
+      last_text = &place.text;
+    }
+    list += file;
+    list += ':';
+    list += std::to_string(place.line);
+    list += ": ";
+    list += shown;
     list += '\n';
   }
   return list;
