@@ -2,8 +2,9 @@
   beside it, for the tests that judge what a generated component shows.
 
   ReportExceptions makes an exception that reaches the application's message
-  loop print "Exception=CLASS: MESSAGE" (PrintException), where the LCL would
-  show a message box and wait for a user; the program goes on.
+  loop print "LoopException=CLASS: MESSAGE", where the LCL would show a
+  message box and wait for a user; the program goes on. PrintException
+  prints "Exception=CLASS: MESSAGE".
 
   ShowInHost makes a host form the owner and parent of a component (the
   caller creates the component with the host as its owner) and shows the
@@ -76,24 +77,33 @@ end;
 
 procedure TExceptionReport.Report(Sender: TObject; E: Exception);
 begin
-  PrintException(E);
+  WriteLn('LoopException=', E.ClassName, ': ', E.Message);
+  Flush(Output);
 end;
 
-procedure ReportExceptions;
-begin
-  Application.OnException := TExceptionReport(nil).Report;
-end;
-
-{ Lets the widgetset create, size and lay out what was shown. }
-procedure Settle;
+{ Shows a window and lets the widgetset create, size and lay out what it
+  holds. What the widgetset raises in doing so is reported as the message
+  loop's: the window is shown all the same. }
+procedure ShowAndSettle(Window: TForm);
 var
   I: Integer;
 begin
+  try
+    Window.Show;
+  except
+    on E: Exception do
+      TExceptionReport(nil).Report(Window, E);
+  end;
   for I := 1 to 20 do
   begin
     Application.ProcessMessages;
     Sleep(5);
   end;
+end;
+
+procedure ReportExceptions;
+begin
+  Application.OnException := TExceptionReport(nil).Report;
 end;
 
 function NewHost: TForm;
@@ -114,8 +124,7 @@ begin
     Host.ClientWidth := C.Left + C.Width + 16;
     Host.ClientHeight := C.Top + C.Height + 16;
   end;
-  Host.Show;
-  Settle;
+  ShowAndSettle(Host);
 end;
 
 function LoadForm(const FileName: string): TForm;
@@ -137,8 +146,7 @@ begin
     Stream.Free;
     Reading.Free;
   end;
-  Result.Show;
-  Settle;
+  ShowAndSettle(Result);
 end;
 
 function NameOf(C: TControl): string;

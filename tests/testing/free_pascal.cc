@@ -81,8 +81,8 @@ ProcessOutput RunProcess(const std::string& exe, const std::vector<std::string>&
   if (WIFEXITED(status) && !killed) result.exit_code = WEXITSTATUS(status);
   if (PathExists(out_path)) result.output = ReadFile(out_path);
   if (killed) {
-    result.output += "\n" + exe + " was stopped after " + std::to_string(kProgramTime.count()) +
-                     " seconds\n";
+    result.output +=
+        "\n" + exe + " was stopped after " + std::to_string(kProgramTime.count()) + " seconds\n";
   }
   return result;
 }
