@@ -9,7 +9,8 @@
 namespace navro {
 
 const char kUsageText[] =
-    "Usage: navro [--res16 | --res32] [--class NAME] <SourceUnit> <TargetUnit> [PaletteTab]\n"
+    "Usage: navro [--res16 | --res32] [--class NAME] [--whole-form] <SourceUnit> <TargetUnit>\n"
+    "             [PaletteTab]\n"
     "       navro --help | --version\n"
     "\n"
     "Converts a Delphi form unit, SourceUnit.pas with its form file\n"
@@ -32,6 +33,21 @@ const char kUsageText[] =
     "resource and its registration; it must differ from the component's class,\n"
     "from the component's name and from the form variable's name.\n"
     "\n"
+    "With --whole-form, before the unit names, the whole form becomes the\n"
+    "component instead: a TPanel descendant, TForm1Panel for TForm1 (or --class\n"
+    "NAME), that holds every component of the form where the form held it. It\n"
+    "takes the form's client size, font, colour, hint, cursor, popup menu and\n"
+    "mouse, drag and resize events; the form's caption, position, border, menu,\n"
+    "KeyPreview, ActiveControl and window events (OnShow, OnClose, ...) are not\n"
+    "carried. Every component stays a field of the class and the unit gets\n"
+    "ExtCtrls in its uses clause. Use it when other controls sit beside the\n"
+    "first component; without it the first component must hold the rest.\n"
+    "\n"
+    "After a good run, the places of the new unit to review by hand are listed\n"
+    "on standard error as FILE:LINE: TEXT: members of forms used in its methods,\n"
+    "the form's events and properties the component does not carry, and\n"
+    "controls the first component cannot show.\n"
+    "\n"
     "Every message is a box; before an existing TargetUnit.pas is replaced the\n"
     "program asks, and No is the default answer.\n"
     "\n"
@@ -41,7 +57,9 @@ const char kUsageText[] =
     "Example: navro unit1 panelx Samples\n"
     "  reads unit1.pas and unit1.dfm, writes panelx.pas and panelx.res.\n"
     "Example: navro --class TAddressPanel unit1 panelx Samples\n"
-    "  the same, with the class TAddressPanel where the first gives TPanel1.\n";
+    "  the same, with the class TAddressPanel where the first gives TPanel1.\n"
+    "Example: navro --whole-form unit1 panelx Samples\n"
+    "  the class TForm1Panel = class(TPanel), holding Panel1 and Edit1.\n";
 
 std::optional<int> RunProgramOption(const std::vector<std::string>& args, std::ostream& out) {
   if (args.empty()) return std::nullopt;

@@ -11,8 +11,8 @@ TEST(ProgramOptionsTest, HelpAndVersionPrintTheirTexts) {
   std::ostringstream help, version;
   EXPECT_EQ(RunProgramOption({"--help", "unit1", "panelx"}, help), 0);
   EXPECT_EQ(help.str(), kUsageText);
-  EXPECT_EQ(help.str().rfind("Usage: navro [--res16 | --res32] [--class NAME] <SourceUnit> "
-                             "<TargetUnit> [PaletteTab]\n",
+  EXPECT_EQ(help.str().rfind("Usage: navro [--res16 | --res32] [--class NAME] [--whole-form] "
+                             "<SourceUnit> <TargetUnit>\n             [PaletteTab]\n",
                              0),
             0u);
   EXPECT_EQ(RunProgramOption({"--version"}, version), 0);

@@ -229,6 +229,7 @@ struct FormScan {
   std::string_view root_keyword;
   std::string form_name;
   std::string form_class;
+  std::string root_position;       // " [n]" at the end of the form's header, or empty
   std::vector<RootProperty> root;  // the form's own properties, in their order
   int first_object = -1;           // the line of the first component's header
   std::vector<TopObject> objects;  // the form's components
@@ -257,6 +258,10 @@ FormScan ScanForm(const LineList& lines) {
     scan.form_name = std::string(HeaderName(header, 0, scan.root_keyword));
   }
   scan.form_class = std::string(HeaderClass(header));
+  size_t bracket = header.rfind(" [");
+  if (bracket != header.npos && header.back() == ']') {
+    scan.root_position = std::string(header.substr(bracket));
+  }
 
   // The form's own properties: the lines up to the first component's header
   // (or the form's end line), continuation lines being deeper.
@@ -385,7 +390,7 @@ struct ClientSize {
   std::optional<long long> width, height;
 };
 
-ClientSize ClientSizeOf(const FormScan& scan, bool is_frame) {
+ClientSize ClientSizeOf(const FormScan& scan, bool is_frame, bool aligned_extent) {
   ClientSize size;
   auto stored = [&](std::string_view name) -> std::optional<long long> {
     long long value = 0;
@@ -407,8 +412,12 @@ ClientSize ClientSizeOf(const FormScan& scan, bool is_frame) {
     }
     return extent;
   };
-  if (!size.width) size.width = aligned({"alTop", "alBottom", "alRight", "alClient"}, true);
-  if (!size.height) size.height = aligned({"alLeft", "alRight", "alBottom", "alClient"}, false);
+  if (aligned_extent && !size.width) {
+    size.width = aligned({"alTop", "alBottom", "alRight", "alClient"}, true);
+  }
+  if (aligned_extent && !size.height) {
+    size.height = aligned({"alLeft", "alRight", "alBottom", "alClient"}, false);
+  }
   // The frame of a standard window: 4 pixels a side, a 19-pixel caption and
   // a 19-pixel menu bar.
   long long frame_width = is_frame ? 0 : 8;
@@ -469,16 +478,20 @@ void GatherFormFacts(const LineList& lines, JobFields& job) {
 }
 
 void ExtractWholeForm(LineList& lines, JobFields& job) {
+  ExtractWholeForm(lines, job, WholeFormOptions());
+}
+
+void ExtractWholeForm(LineList& lines, JobFields& job, const WholeFormOptions& options) {
   FormScan scan = ScanForm(lines);
   job.FormClass = Cap(scan.form_class);
   if (scan.first_object < 0) ReportAndAbort(kNoComponentMessage, kMbIconError);
   if (scan.form_name.empty()) ReportAndAbort(kNoNameMessage, kMbIconError);
   // A form that inherits stores only what differs from its ancestor form,
   // which the component would never load.
-  if (scan.root_keyword == "inherited") {
+  if (options.refuse_inherited && scan.root_keyword == "inherited") {
     ReportAndAbort(Format(kAncestorMessage, {scan.form_name}), kMbIconError);
   }
-  if (scan.has_inherited_object) {
+  if (options.refuse_inherited && scan.has_inherited_object) {
     ReportAndAbort(Format(kAncestorMessage, {scan.inherited_object}), kMbIconError);
   }
   job.FormName = scan.form_name;
@@ -492,12 +505,15 @@ void ExtractWholeForm(LineList& lines, JobFields& job) {
   bool is_frame =
       std::any_of(job.FrameClasses.begin(), job.FrameClasses.end(),
                   [&](const std::string& c) { return SameTextAscii(c, job.FormClass); });
-  ClientSize size = ClientSizeOf(scan, is_frame);
+  ClientSize size = ClientSizeOf(scan, is_frame, options.aligned_extent);
 
   // The root's new lines: the carried properties as they stand, then the
   // panel's own.
   std::vector<std::string> root;
-  root.push_back("object " + scan.form_name + ": " + job.ComponentClass);
+  std::string_view keyword = options.keep_root_flags ? scan.root_keyword : "object";
+  std::string header = std::string(keyword) + " " + scan.form_name + ": " + job.ComponentClass;
+  if (options.keep_root_flags) header += scan.root_position;
+  root.push_back(header);
   bool font = false, color = false;
   for (const RootProperty& p : scan.root) {
     std::string_view name = p.property.name;
@@ -508,10 +524,10 @@ void ExtractWholeForm(LineList& lines, JobFields& job) {
   }
   if (size.width) root.push_back("  Width = " + std::to_string(*size.width));
   if (size.height) root.push_back("  Height = " + std::to_string(*size.height));
-  root.push_back("  BevelOuter = bvNone");
+  if (options.panel_look) root.push_back("  BevelOuter = bvNone");
   if (font) root.push_back("  ParentFont = False");
-  if (!color) root.push_back("  Color = clBtnFace");
-  root.push_back("  ParentColor = False");
+  if (options.panel_look && !color) root.push_back("  Color = clBtnFace");
+  if (options.panel_look) root.push_back("  ParentColor = False");
 
   // The form's header and property lines give way to the root's; the
   // components and the form's end line stay as they are.

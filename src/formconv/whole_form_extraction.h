@@ -31,6 +31,17 @@ inline constexpr char kWholeFormAncestor[] = "TPanel";
 // that does, and when the class clashes with a name the unit uses.
 void ExtractWholeForm(LineList& lines, JobFields& job);
 
+// The choices of the whole-form edit. The defaults are --whole-form's; a
+// form converted over the component of its ancestor form keeps the flags
+// the ancestor's resource needs and takes its panel settings from there.
+struct WholeFormOptions {
+  bool refuse_inherited = true;  // stop at an inherited form or object
+  bool keep_root_flags = false;  // the root keeps its keyword and child position
+  bool aligned_extent = true;    // aligned controls may give the client size
+  bool panel_look = true;        // BevelOuter, Color and ParentColor are written
+};
+void ExtractWholeForm(LineList& lines, JobFields& job, const WholeFormOptions& options);
+
 // Fills job.Facts for a run without job.WholeForm, on the form text as the
 // form text writer writes it (before ExtractComponent edits it): the form's
 // events and listed properties, none of which the first component's

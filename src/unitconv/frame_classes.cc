@@ -3,6 +3,7 @@
 #include "common/case_folding.h"
 #include "platform/stream.h"
 #include "unitconv/pascal_lexer.h"
+#include "unitconv/uses_clause.h"
 
 namespace navro {
 
@@ -55,20 +56,13 @@ std::vector<std::string> InterfaceFrameClasses(std::string_view text, bool* comp
 }
 
 std::vector<std::string> InterfaceFrameClasses(Stream& source) {
-  // The interface section stands at the top of a unit: read a first block,
-  // and more only while it has not ended.
-  std::string text;
-  size_t block = 64 * 1024;
-  for (;;) {
-    size_t had = text.size();
-    text.resize(had + block);
-    size_t got = source.Read(text.data() + had, block);
-    text.resize(had + got);
-    bool complete = false;
-    std::vector<std::string> classes = InterfaceFrameClasses(text, &complete);
-    if (complete || got < block) return classes;
-    block = text.size();
-  }
+  std::vector<std::string> classes;
+  ReadUnitTop(source, [&](std::string_view text, bool whole) {
+    bool complete = whole;
+    classes = InterfaceFrameClasses(text, &complete);
+    return complete;
+  });
+  return classes;
 }
 
 }  // namespace navro

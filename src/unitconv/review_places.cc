@@ -122,6 +122,21 @@ std::span<const std::string_view> ReviewedNames() { return kReviewedNames; }
 
 namespace {
 
+// True when the "Self." in front of `use` is one that stands for the first
+// component's name: that Caption was the component's own.
+bool AfterComponentSelf(std::string_view line, const CodeUse& use,
+                        const std::vector<std::pair<int, size_t>>& selves) {
+  auto it = std::lower_bound(selves.begin(), selves.end(), std::pair{use.line, use.column});
+  if (it == selves.begin()) return false;
+  --it;
+  if (it->first != use.line) return false;
+  size_t end = it->second + 4;  // past "Self"
+  if (end > use.column) return false;
+  std::string_view between = line.substr(end, use.column - end);
+  return between.find_first_not_of(" \t.") == std::string_view::npos &&
+         std::count(between.begin(), between.end(), '.') == 1;
+}
+
 std::string Counted(int count, const char* one, const char* many) {
   return count == 1 ? std::string(one) : Format(many, {static_cast<long long>(count)});
 }
@@ -154,7 +169,7 @@ void AddFirstComponentPlaces(const JobFields& job, int line, std::vector<ReviewP
 
 std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields& job,
                                           std::string_view form_variable, bool look_for_uses,
-                                          MovedHandlers moved) {
+                                          const RewriteFacts& rewrite) {
   std::vector<std::string_view> names(std::begin(kReviewedNames), std::end(kReviewedNames));
   // A form variable named like a member is taken for that member.
   bool variable = !form_variable.empty() &&
@@ -168,7 +183,7 @@ std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields
   for (const LostFormEvent& e : job.Facts.lost_events) {
     bool create = SameTextAscii(e.event, "OnCreate") && SameTextAscii(e.handler, "FormCreate");
     bool destroy = SameTextAscii(e.event, "OnDestroy") && SameTextAscii(e.handler, "FormDestroy");
-    if ((create && moved.create) || (destroy && moved.destroy)) continue;
+    if ((create && rewrite.create_moved) || (destroy && rewrite.destroy_moved)) continue;
     events.push_back(e);
   }
   ClassDeclaration declaration = ReadClassDeclaration(lines, job.ComponentClass, events);
@@ -182,6 +197,10 @@ std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields
     if (use.name < kNameCount) {
       if (!use.in_method || use.qualifier == CodeUse::kOther ||
           ((declaration.declared >> use.name) & 1) != 0) {
+        continue;
+      }
+      if (use.name == kCaption && use.qualifier == CodeUse::kSelf &&
+          AfterComponentSelf(lines.Get(use.line), use, rewrite.component_selves)) {
         continue;
       }
       text = use.name == kCaption ? Format("Caption was the form's title; here it is %s's caption",

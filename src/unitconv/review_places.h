@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/conversion_job.h"
@@ -29,28 +30,32 @@ struct ReviewPlace {
 //   per line and member;
 // - each line that uses `form_variable` (the deleted form variable, empty
 //   when the unit had none) as code outside those methods;
-// - Caption used so in such a method: it named the form's title;
+// - Caption used so in such a method, where it named the form's title (not
+//   after a Self that stands for the first component, `rewrite`);
 // - without job.WholeForm, the class header, when job.AncestorClass is a
 //   standard class that cannot hold controls and job.Facts counts controls
 //   placed on it, or when it can but some of the controls after it on the
 //   form lie outside its stored bounds;
 // - each of the form's events that the resource does not carry (but
-//   OnCreate = FormCreate and OnDestroy = FormDestroy when `moved` says
+//   OnCreate = FormCreate and OnDestroy = FormDestroy when `rewrite` says
 //   their bodies moved), at the handler's declaration in the class, else at
 //   the class header; and each listed form property, at the class header.
 // `look_for_uses` false skips the first three kinds: for a caller that knows
 // that neither the form variable nor any of ReviewedNames stands in the
 // unit.
-// Which of the form's create and destroy handlers became the constructor's
-// and the destructor's bodies.
-struct MovedHandlers {
-  bool create = false;
-  bool destroy = false;
+// What the rewriting did that the review must know: which of the form's
+// create and destroy handlers became the constructor's and the destructor's
+// bodies, and where a Self stands for the first component's name (line and
+// column, in the order of the text), whose Self.Caption was no title.
+struct RewriteFacts {
+  bool create_moved = false;
+  bool destroy_moved = false;
+  std::vector<std::pair<int, size_t>> component_selves;
 };
 
 std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields& job,
                                           std::string_view form_variable, bool look_for_uses = true,
-                                          MovedHandlers moved = {});
+                                          const RewriteFacts& rewrite = {});
 
 // The members that forms have and controls lack, as the list spells them.
 std::span<const std::string_view> FormOnlyMembers();

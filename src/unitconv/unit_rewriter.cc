@@ -384,14 +384,15 @@ void ConvertUnit(const JobFields& job) {
   std::vector<std::string_view> names = {job.ComponentName, unit.form_variable};
   names.insert(names.end(), ReviewedNames().begin(), ReviewedNames().end());
   uint64_t standing = NamesStanding(lines, names);
+  RewriteFacts facts{unit.create_moved, unit.destroy_moved, {}};
   if ((standing & 3) != 0) {
-    ReplaceSelfReferences(lines, job.ComponentClass, job.ComponentName, unit.form_variable);
+    ReplaceSelfReferences(lines, job.ComponentClass, job.ComponentName, unit.form_variable,
+                          &facts.component_selves);
   }
   // The rewriting only turns names into Self: what did not stand before it
   // does not stand after it.
   std::vector<ReviewPlace> places =
-      FindReviewPlaces(lines, job, unit.form_variable, (standing & ~uint64_t{1}) != 0,
-                       {unit.create_moved, unit.destroy_moved});
+      FindReviewPlaces(lines, job, unit.form_variable, (standing & ~uint64_t{1}) != 0, facts);
   lines.SaveToFile(job.TargetUnit);
   lines.Clear();
   // Listed as compilers list their messages, so that editors can jump there.

@@ -4,6 +4,7 @@
 
 #include "common/case_folding.h"
 #include "unitconv/pascal_lexer.h"
+#include "unitconv/uses_clause.h"
 
 namespace navro {
 
@@ -19,28 +20,17 @@ UsesPlace FindInterfaceUses(const LineList& lines, std::string_view unit) {
   if (!token.IsKeyword("uses")) return place;
   place.has_clause = true;
 
-  // Each entry is a dotted name, perhaps followed by "in 'file'".
   std::string scoped = "Vcl.";
   scoped.append(unit);
-  std::string name;
-  bool name_complete = false;
+  UsesEntryReader entries;
   for (lexer.Next(&token); token.kind != PascalToken::kEnd; lexer.Next(&token)) {
-    bool clause_ends = token.IsSymbol(';');
-    if (clause_ends || token.IsSymbol(',')) {
-      if (SameTextAscii(name, unit) || SameTextAscii(name, scoped)) place.names_unit = true;
-      if (clause_ends) {
-        place.clause_end = {token.line, token.column};
-        return place;
-      }
-      name.clear();
-      name_complete = false;
-    } else if (!name_complete && token.kind == PascalToken::kIdentifier &&
-               (name.empty() || name.back() == '.')) {
-      name.append(token.Name());
-    } else if (!name_complete && token.IsSymbol('.') && !name.empty() && name.back() != '.') {
-      name.push_back('.');
-    } else {
-      name_complete = true;
+    if (!entries.Take(token)) continue;
+    if (SameTextAscii(entries.name(), unit) || SameTextAscii(entries.name(), scoped)) {
+      place.names_unit = true;
+    }
+    if (token.IsSymbol(';')) {
+      place.clause_end = {token.line, token.column};
+      return place;
     }
   }
   return place;
