@@ -6,9 +6,10 @@
   message box and wait for a user; the program goes on. PrintException
   prints "Exception=CLASS: MESSAGE".
 
-  ShowInHost makes a host form the owner and parent of a component (the
-  caller creates the component with the host as its owner) and shows the
-  host, sized to hold it. LoadForm reads a form stream from a file into a
+  ShowInHost makes a host form the parent of a component (the caller creates
+  the component with the host as its owner) and shows the host, its client
+  area sized to the component (as the widgetset sizes it, where that is
+  larger). LoadForm reads a form stream from a file into a
   plain TForm, as the form's own unit would load it, and shows it too: the
   form's methods are not there, so every event property is left empty, and
   properties that the LCL's classes lack are passed over.
@@ -117,14 +118,26 @@ procedure ShowInHost(Host: TForm; Component: TComponent);
 var
   C: TControl;
 begin
+  C := nil;
   if Component is TControl then
   begin
     C := TControl(Component);
     C.Parent := Host;
-    Host.ClientWidth := C.Left + C.Width + 16;
-    Host.ClientHeight := C.Top + C.Height + 16;
+    { Just the component's size: an aligned component (alClient) keeps the
+      size it was made with. }
+    Host.ClientWidth := C.Left + C.Width;
+    Host.ClientHeight := C.Top + C.Height;
   end;
   ShowAndSettle(Host);
+  { A component that the widgetset sized anew (a label to its text) gets a
+    host that holds it, as the user's form would. }
+  if (C <> nil) and ((C.Left + C.Width > Host.ClientWidth) or
+    (C.Top + C.Height > Host.ClientHeight)) then
+  begin
+    Host.ClientWidth := C.Left + C.Width;
+    Host.ClientHeight := C.Top + C.Height;
+    ShowAndSettle(Host);
+  end;
 end;
 
 function LoadForm(const FileName: string): TForm;
