@@ -783,8 +783,9 @@ struct Problem {
 };
 
 // What the user sees of the component against what the form showed. With
-// the whole form, every control the form showed is shown where the form
-// showed it, and no review line of the first component's kinds is written.
+// the whole form, the panel has the size of the form's client area, every
+// control the form showed is shown where the form showed it, and no review
+// line of the first component's kinds is written.
 // Without it, every control the form showed that the component does not
 // show is named by such a line: inside the first component only when that
 // cannot hold controls; after it when it cannot hold controls or when the
@@ -808,6 +809,17 @@ std::vector<Problem> ShownProblems(const LoadProof& proof, const ComponentProof&
     }
     if (cannot_hold + outside > 0) {
       problems.push_back({"", "the whole form's review names the first component: " + review});
+    }
+    // The panel is the form's client area.
+    if (!proof.form.empty() && !component.places.empty() &&
+        (component.places[0].width != proof.form[0].client_width ||
+         component.places[0].height != proof.form[0].client_height)) {
+      problems.push_back(
+          {component.places[0].name, "the panel is " + std::to_string(component.places[0].width) +
+                                         " x " + std::to_string(component.places[0].height) +
+                                         ", the form's client area " +
+                                         std::to_string(proof.form[0].client_width) + " x " +
+                                         std::to_string(proof.form[0].client_height)});
     }
     return problems;
   }
@@ -964,8 +976,9 @@ TEST_F(LoadProofTest, TheWorkedExampleLoadsItsResource) {
 // component hides Edit1 below the panel, and the review line of the control
 // outside Panel1 accounts for it. The same proof without that line is a
 // problem of Edit1; and the component judged as the whole form would be has
-// Panel1 and its button elsewhere, Edit1 hidden, and a review line that the
-// whole form must not have.
+// Panel1 and its button elsewhere, Edit1 hidden, a review line that the
+// whole form must not have, and a root (Panel1) without the size of the
+// form's client area.
 TEST_F(LoadProofTest, ALossWithoutAReviewLineIsAProblem) {
   const std::string text =
       testing::Replaced(ReadFile(testing::ExamplesDir() + "/unit1.txt"), "    Top = 56\r\n",
@@ -990,7 +1003,7 @@ TEST_F(LoadProofTest, ALossWithoutAReviewLineIsAProblem) {
       << summary;
   EXPECT_EQ(controls(ShownProblems(proof, component, false, "", &summary)), "Edit1;");
   EXPECT_EQ(controls(ShownProblems(proof, component, true, r.err, &summary)),
-            "Panel1;Button1;Edit1;;");
+            "Panel1;Button1;Edit1;;Panel1;");
 }
 
 // The reader passes over the properties that the LCL's classes lack, and the

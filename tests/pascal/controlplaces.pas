@@ -70,6 +70,9 @@ begin
   Skip := True;
 end;
 
+var
+  Reporter: TExceptionReport;
+
 procedure PrintException(E: Exception);
 begin
   WriteLn('Exception=', E.ClassName, ': ', E.Message);
@@ -93,7 +96,7 @@ begin
     Window.Show;
   except
     on E: Exception do
-      TExceptionReport(nil).Report(Window, E);
+      Reporter.Report(Window, E);
   end;
   for I := 1 to 20 do
   begin
@@ -104,7 +107,9 @@ end;
 
 procedure ReportExceptions;
 begin
-  Application.OnException := TExceptionReport(nil).Report;
+  if Reporter = nil then
+    Reporter := TExceptionReport.Create;
+  Application.OnException := Reporter.Report;
 end;
 
 function NewHost: TForm;
