@@ -1,18 +1,33 @@
-// A generated component loads its resource at run time. Free Pascal with the
-// LCL stands in for the IDE: it compiles the generated unit with a small
-// Delphi-mode program that creates the component with Create(nil) and prints
-// what it loaded (tests/pascal/componenttree.pas), and that must be the form
-// text of the resource's root, each control with the parent the form text
-// gives it. It creates the component as a class of its own derived from the
-// generated one, whose only addition gives the reader that the generated
-// constructor's ReadComponentRes makes a handler for the properties that the
-// LCL's classes lack: the reader passes over them, the program prints each
-// one, and only a short list of Delphi-only ones, where the form stores them,
-// is accepted. The program is built with the GTK2 widgetset and run on a
-// virtual display of its own where both are installed, so that canvases,
-// bitmaps, menus and timers are real; with the nogui widgetset otherwise. Free Pascal links only
-// 32-bit resource files: a 32-bit resource is linked as navro wrote it, a
-// 16-bit one is repackaged first, with the same form stream inside.
+// A generated component loads its resource at run time, and shows what the
+// form showed. Free Pascal with the LCL stands in for the IDE: it compiles
+// the generated unit with a small Delphi-mode program that creates the
+// component with Create(nil) and prints what it loaded
+// (tests/pascal/componenttree.pas), and that must be the form text of the
+// resource's root, each control with the parent the form text gives it. It
+// creates the component as a class of its own derived from the generated
+// one, whose only addition gives the reader that the generated constructor's
+// ReadComponentRes makes a handler for the properties that the LCL's classes
+// lack: the reader passes over them, the program prints each one, and only a
+// short list of Delphi-only ones, where the form stores them, is accepted.
+//
+// Then the program creates the component again, with a host form as its
+// owner and parent, shows the host, and loads the original form from its
+// form stream into a form of its own beside it (tests/pascal/controlplaces.pas):
+// for each control of both it prints whether the user sees it (it and every
+// parent visible, each inside its parent's client area) and its rectangle.
+// Every control the form showed must be shown by the component at the
+// rectangle it had in the form's client area; where the component is the
+// first component of the form only, a control it does not show must be
+// named by navro's review. Both sides are laid out by the same widgetset, so
+// what the LCL does differently from Delphi (a label sized to the LCL's
+// fonts, a group box's frame) is the same on both; and both are loaded with
+// the size the form had on its designer's screen.
+//
+// The program is built with the GTK2 widgetset and run on a virtual display
+// of its own where both are installed, so that canvases, bitmaps, menus and
+// timers are real; with the nogui widgetset otherwise. Free Pascal links
+// only 32-bit resource files: a 32-bit resource is linked as navro wrote it,
+// a 16-bit one is repackaged first, with the same form stream inside.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -353,6 +368,10 @@ Widgetset ChosenWidgetset() {
   return FreePascal::Find().Gtk2Missing().empty() ? Widgetset::kGtk2 : Widgetset::kNogui;
 }
 
+// True when the program shows windows and prints the places of controls:
+// the nogui widgetset has no windows to show or lay out.
+bool ShowsPlaces() { return ChosenWidgetset() == Widgetset::kGtk2; }
+
 // The value of property `name` among the lines of one object's properties
 // ("    Name = Value" at `indent`), or "".
 std::string StoredValue(const std::vector<std::string>& lines, size_t indent,
@@ -510,8 +529,10 @@ std::string OwnLoopExceptions(const std::string& section, const std::string& for
 std::string ClassOf(const Component& c) { return c.header.substr(c.header.find(": ") + 2); }
 
 // Builds and runs the program that loads the components of `units` (each
-// UNIT.pas and UNIT.res in `dir`), each one in a host form of its own, and,
-// when `form_file` is given, the form itself in a form of its own.
+// UNIT.pas and UNIT.res in `dir`), each one by itself and in a host form of
+// its own, and, when `form_file` is given, the form itself in a form of its
+// own; the host and the form only where the program shows windows
+// (ShowsPlaces).
 LoadProof ProveLoad(const std::string& dir, const std::vector<std::string>& units,
                     const std::string& form_file = "") {
   LoadProof proof;
@@ -550,7 +571,7 @@ LoadProof ProveLoad(const std::string& dir, const std::vector<std::string>& unit
     proof.components.push_back({unit, {}, {}, {}, {}, {}, {}, {}, {}, {}});
     stored_trees.push_back(std::move(stored));
   }
-  if (!form_file.empty()) {
+  if (!form_file.empty() && ShowsPlaces()) {
     try {
       WriteFile(dir + "/form.bin", ShownFormStream(form_file));
     } catch (const std::exception& e) {
@@ -575,14 +596,16 @@ LoadProof ProveLoad(const std::string& dir, const std::vector<std::string>& unit
     // the section it is raised in, and is printed there.
     std::string loader = "TLoaded" + std::to_string(u + 1);
     body += "  WriteLn('Section=" + units[u] + "');\n  try\n    PrintComponentTree(" + loader +
-            ".Create(nil), " + root_class + ");\n" + kPrintException +
-            "  WriteLn('Section=" + units[u] + kHosted + "');\n  try\n    Host := NewHost;\n    " +
-            loader +
-            ".Create(Host);\n    ShowInHost(Host, Host.Components[0]);\n"
-            "    PrintPlaces(Host.Components[0]);\n" +
-            kPrintException;
+            ".Create(nil), " + root_class + ");\n" + kPrintException;
+    if (ShowsPlaces()) {
+      body += "  WriteLn('Section=" + units[u] + kHosted +
+              "');\n  try\n    Host := NewHost;\n    " + loader +
+              ".Create(Host);\n    ShowInHost(Host, Host.Components[0]);\n"
+              "    PrintPlaces(Host.Components[0]);\n" +
+              kPrintException;
+    }
   }
-  if (!form_file.empty()) {
+  if (!form_file.empty() && ShowsPlaces()) {
     body += "  WriteLn('Section=(form)');\n  try\n    PrintPlaces(LoadForm('form.bin'));\n" +
             std::string(kPrintException);
   }
@@ -947,6 +970,7 @@ TEST_F(LoadProofTest, TheWorkedExampleLoadsItsResource) {
     EXPECT_EQ(component.loaded, component.stored) << proof.run.output;
     EXPECT_EQ(component.misplaced, "");
     EXPECT_EQ(proof.run.output.find("Skipped="), std::string::npos) << proof.run.output;
+    if (!ShowsPlaces()) continue;
     std::string summary;
     awaited += ExpectNoProblems(ShownProblems(proof, component, false, r.err, &summary), "example",
                                 false, summary);
@@ -965,6 +989,12 @@ TEST_F(LoadProofTest, TheWorkedExampleLoadsItsResource) {
   EXPECT_EQ(component.failure + component.hosted_failure + proof.form_failure, "");
   EXPECT_EQ(component.loaded, component.stored) << proof.run.output;
   EXPECT_EQ(component.misplaced, "");
+  EXPECT_EQ(component.stored,
+            "Form1: TForm1Panel\n"
+            "Panel1: TPanel\n  Left=8\n  Top=8\n  Width=185\n  Height=41\n"
+            "Button1: TButton\n  Left=8\n"
+            "Edit1: TEdit\n  Top=56\n");
+  if (!ShowsPlaces()) return;
   std::string summary;
   awaited += ExpectNoProblems(ShownProblems(proof, component, true, r.err, &summary), "example",
                               true, summary);
@@ -989,6 +1019,8 @@ TEST_F(LoadProofTest, ALossWithoutAReviewLineIsAProblem) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("the control placed on Panel1 lies outside its 185 x 41"), std::string::npos)
       << r.err;
+  if (!ShowsPlaces())
+    GTEST_SKIP() << "no places without GTK2: " << FreePascal::Find().Gtk2Missing();
   LoadProof proof = ProveLoad(dir_.path(), {kUnit}, text);
   ASSERT_TRUE(proof.compiled) << proof.compile_error;
   const ComponentProof& component = proof.components[0];
@@ -1151,7 +1183,7 @@ TEST_P(CorpusLoadProofTest, ShowsWhatTheFormShowed) {
         EXPECT_EQ(component.loaded, component.stored) << component.section;
       }
       EXPECT_EQ(proof.form_failure, "") << proof.run.output;
-      EXPECT_FALSE(proof.form.empty()) << proof.run.output;
+      EXPECT_EQ(proof.form.empty(), !ShowsPlaces()) << proof.run.output;
       if (!m.whole_form) {
         EXPECT_EQ(!component.misplaced.empty(), cannot_hold) << component.misplaced << m.run.err;
       }
