@@ -65,7 +65,8 @@ ProcessOutput RunProcess(const std::string& exe, const std::vector<std::string>&
   }
   int status = 0;
   bool killed = false;
-  auto deadline = std::chrono::steady_clock::now() + time_limit.value_or(std::chrono::seconds(0));
+  const long long limit_seconds = time_limit.value_or(std::chrono::seconds(0)).count();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
   while (true) {
     pid_t done = ::waitpid(pid, &status, time_limit ? WNOHANG : 0);
     if (done == pid) break;
@@ -82,7 +83,7 @@ ProcessOutput RunProcess(const std::string& exe, const std::vector<std::string>&
   if (PathExists(out_path)) result.output = ReadFile(out_path);
   if (killed) {
     result.output +=
-        "\n" + exe + " was stopped after " + std::to_string(kProgramTime.count()) + " seconds\n";
+        "\n" + exe + " was stopped after " + std::to_string(limit_seconds) + " seconds\n";
   }
   return result;
 }
