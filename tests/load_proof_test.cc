@@ -35,7 +35,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -752,19 +751,26 @@ std::string SeenSummary(const std::vector<SeenControl>& seen) {
 // controls placed on ..."; 1 for "the control placed on ..."), 0 where `err`
 // holds no line with `kind` and the hint to the whole form.
 int ReviewedControls(const std::string& err, const std::string& kind) {
-  static const std::regex kCount("the ([0-9]+) controls placed on");
   std::istringstream lines(err);
   for (std::string line; std::getline(lines, line);) {
     if (line.find(kind) == std::string::npos ||
         line.find("; --whole-form keeps the form's layout") == std::string::npos) {
       continue;
     }
-    std::smatch m;
-    if (std::regex_search(line, m, kCount)) return std::stoi(m[1]);
     if (line.find("the control placed on") != std::string::npos) return 1;
+    size_t at = line.find("the ");
+    while (at != std::string::npos) {
+      size_t digits = at + 4, end = line.find_first_not_of("0123456789", digits);
+      if (end != std::string::npos && end > digits &&
+          line.compare(end, 20, " controls placed on ") == 0) {
+        return std::stoi(line.substr(digits, end - digits));
+      }
+      at = line.find("the ", at + 1);
+    }
   }
   return 0;
 }
+
 // Why the LCL cannot stand in for what a Delphi form holds, when the proof
 // of a component shows one of the known reasons; else "". These are limits
 // of the stand-in, not faults of the resource: properties that the form
@@ -1034,6 +1040,11 @@ TEST_F(LoadProofTest, ALossWithoutAReviewLineIsAProblem) {
   EXPECT_EQ(summary.substr(0, summary.find('\n')), "2 at its place, 0 elsewhere, 1 hidden")
       << summary;
   EXPECT_EQ(controls(ShownProblems(proof, component, false, "", &summary)), "Edit1;");
+  // A line that counts more than one control.
+  EXPECT_EQ(ReviewedControls("p.pas:9: the 12 controls placed on P lie outside its 9 x 9 and "
+                             "will not show as on the form; --whole-form keeps the form's layout",
+                             kOutside),
+            12);
   EXPECT_EQ(controls(ShownProblems(proof, component, true, r.err, &summary)),
             "Panel1;Button1;Edit1;;Panel1;");
 }
