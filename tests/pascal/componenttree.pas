@@ -6,7 +6,8 @@
   "  Name=Value" line each, and for a control the name of its parent,
   "  Parent=Name" ("(none)" without one). A component without published
   Left and Top (a non-visual one) keeps them in its design information, and
-  they are printed from there. In strings, every byte below 32 or above 126 and the
+  they are printed from there. Each component's lines are flushed at once, so
+  that messages of the widgetset on standard error fall between them. In strings, every byte below 32 or above 126 and the
   backslash are written as \xHH.
 
   The root is an instance of the program's loader, a class derived from the
@@ -61,6 +62,7 @@ begin
   if Instance = Reader.Root then
     OwnerClass := RootClass.ClassName;
   WriteLn('Skipped=', Owner, ': ', OwnerClass, '.', PropName);
+  Flush(Output);
   Skip := True;
 end;
 
@@ -121,6 +123,7 @@ begin
       WriteLn('  Parent=(none)')
     else
       WriteLn('  Parent=', TControl(C).Parent.Name);
+  Flush(Output);
 end;
 
 procedure PrintComponentTree(Root: TComponent; RootClass: TComponentClass);

@@ -25,6 +25,8 @@ type
     property TabIndex: Integer read FTabIndex write FTabIndex default -1;
     property OnChange: TTabChangeEvent read FOnChange write FOnChange;
     property OnClick;
+    property Align;
+    property Font;
   end;
 
 implementation

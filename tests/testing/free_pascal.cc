@@ -1,16 +1,21 @@
 #include "testing/free_pascal.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "testing/test_util.h"
 #include "testing/virtual_display.h"
@@ -25,10 +30,17 @@ namespace {
 // path of Compile.
 constexpr size_t kWidgetsetFolder = 2;
 
+// How long a compiled program may run: a GUI program that waits for a
+// window nobody answers (a message box of an exception) is stopped then.
+constexpr auto kProgramTime = std::chrono::seconds(60);
+
 // Runs `exe` with `args` in folder `cwd`, standard input /dev/null, and the
-// `display` for X programs when it is not empty.
+// `display` for X programs when it is not empty. With `time_limit`, a process
+// still running then is killed and fails with exit code -1 and a last line
+// of output that says so.
 ProcessOutput RunProcess(const std::string& exe, const std::vector<std::string>& args,
-                         const std::string& cwd, const std::string& display = "") {
+                         const std::string& cwd, const std::string& display = "",
+                         std::optional<std::chrono::seconds> time_limit = std::nullopt) {
   ScopedTempDir io;
   std::string out_path = io.File("output");
   std::vector<std::string> copies(args);
@@ -52,10 +64,27 @@ ProcessOutput RunProcess(const std::string& exe, const std::vector<std::string>&
     ::_exit(127);
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
+  bool killed = false;
+  const long long limit_seconds = time_limit.value_or(std::chrono::seconds(0)).count();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
+  while (true) {
+    pid_t done = ::waitpid(pid, &status, time_limit ? WNOHANG : 0);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) break;
+    if (done == 0 && std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+      time_limit.reset();
+    } else if (done == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFEXITED(status) && !killed) result.exit_code = WEXITSTATUS(status);
   if (PathExists(out_path)) result.output = ReadFile(out_path);
+  if (killed) {
+    result.output +=
+        "\n" + exe + " was stopped after " + std::to_string(limit_seconds) + " seconds\n";
+  }
   return result;
 }
 
@@ -222,7 +251,8 @@ ProgramOutput FreePascal::CompileAndRun(const std::string& dir, const std::strin
   if (result.compile.exit_code != 0) return result;
   std::string program = dir + "/" + fs::path(source).stem().string();
   result.run = RunProcess(program, {}, dir,
-                          widgetset == Widgetset::kGtk2 ? VirtualDisplay::Shared().name() : "");
+                          widgetset == Widgetset::kGtk2 ? VirtualDisplay::Shared().name() : "",
+                          kProgramTime);
   return result;
 }
 

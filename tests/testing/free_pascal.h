@@ -56,7 +56,8 @@ class FreePascal {
 
   // Compiles program `source` as Compile does and, when that succeeds, runs
   // the program in `dir` with standard input /dev/null; a GTK2 program on the
-  // virtual display.
+  // virtual display. A program that runs longer than a minute is stopped and
+  // fails (exit code -1).
   ProgramOutput CompileAndRun(const std::string& dir, const std::string& source,
                               const std::vector<std::string>& options = {},
                               Widgetset widgetset = Widgetset::kNogui) const;
