@@ -271,7 +271,7 @@ run_suite() {
   out=$(cd "$work" && wine "$bin/navro.exe" --version 2>/dev/null | tr -d '\r')
   check "$label --version" [ "$out" = "$kCaption" ]
   out=$(cd "$work" && wine "$bin/navro.exe" --help 2>/dev/null | tr -d '\r')
-  check "$label --help" [ "${out%%$'\n'*}" = "Usage: navro [--res16 | --res32] [--class NAME] <SourceUnit> <TargetUnit> [PaletteTab]" ]
+  check "$label --help" [ "${out%%$'\n'*}" = "Usage: navro [--res16 | --res32] [--class NAME] [--whole-form] [--ancestor UNIT]" ]
 
   new_dir
   run_navro "$dir" "Return" ""
