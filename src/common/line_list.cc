@@ -281,7 +281,7 @@ void LineList::Adopt(std::string text) {
   Clear();
   size_t end = text.find('\x1a');
   if (end != std::string::npos) text.resize(end);
-  text_ = std::make_shared<const std::string>(std::move(text));
+  text_ = std::make_shared<std::string>(std::move(text));
   std::string_view all(*text_);
   lines_.reserve(CountLines(all));
   os::AdviseLargePages(lines_.data(), lines_.capacity() * sizeof(std::string_view));
@@ -299,6 +299,54 @@ std::string LineList::Text() const {
     out += "\r\n";
   }
   return out;
+}
+
+std::string LineList::TakeText() {
+  size_t total = 0;
+  for (int i = 0, n = Count(); i < n; ++i) total += lines_[Slot(i)].size() + 2;
+  if (!text_ || text_.use_count() != 1 || total > text_->size()) {
+    std::string text = Text();
+    Clear();
+    return text;
+  }
+  // Each line goes to its place in the new text, in order. A line of the
+  // loaded text that lies at or behind its place is moved there when its
+  // turn comes: the lines before it have filled only what lies before that
+  // place. A line that lies before its place (one moved down the list) would
+  // be overwritten first, so such lines are copied aside beforehand; lines
+  // in blocks of their own are not in the way.
+  char* base = text_->data();
+  auto lies_before = [&](std::string_view line, size_t place) {
+    return !line.empty() && !IsOwned(line) && static_cast<size_t>(line.data() - base) < place;
+  };
+  std::string aside;
+  size_t place = 0;
+  for (int i = 0, n = Count(); i < n; ++i) {
+    std::string_view line = lines_[Slot(i)];
+    if (lies_before(line, place)) aside.append(line);
+    place += line.size() + 2;
+  }
+  size_t aside_at = 0;
+  place = 0;
+  for (int i = 0, n = Count(); i < n; ++i) {
+    std::string_view line = lines_[Slot(i)];
+    if (lies_before(line, place)) {
+      std::memcpy(base + place, aside.data() + aside_at, line.size());
+      aside_at += line.size();
+    } else if (!line.empty()) {
+      std::memmove(base + place, line.data(), line.size());
+    }
+    place += line.size();
+    base[place++] = '\r';
+    base[place++] = '\n';
+  }
+  // The lines' own blocks go while the text still tells them apart.
+  ReleaseAll();
+  std::vector<std::string_view>().swap(lines_);
+  std::string text = std::move(*text_);
+  text_.reset();
+  text.resize(total);
+  return text;
 }
 
 void LineList::LoadFromFile(const std::string& file_name) {

@@ -52,8 +52,14 @@ class LineList {
   // Replaces the lines with those of `text`: lines end at CR LF, a lone CR or
   // LF; a Ctrl-Z (code 26) ends the text.
   void SetText(std::string_view text);
+  // SetText, taking `text` itself as the list's text instead of a copy.
+  void AdoptText(std::string text) { Adopt(std::move(text)); }
   // Every line followed by CR LF.
   std::string Text() const;
+  // Text(), leaving the list empty. Built in place in the loaded text when
+  // the lines allow it, so that a list loaded from a large text and edited
+  // needs no second copy of it.
+  std::string TakeText();
 
   // Throws EFOpenError / EReadError as the file stream does.
   void LoadFromFile(const std::string& file_name);
@@ -88,7 +94,8 @@ class LineList {
   size_t gap_start_ = 0;
   size_t gap_end_ = 0;
   // The text that the loaded lines are slices of, shared by copies of the list.
-  std::shared_ptr<const std::string> text_;
+  // TakeText rewrites it in place when no copy shares it.
+  std::shared_ptr<std::string> text_;
 };
 
 }  // namespace navro

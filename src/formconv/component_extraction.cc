@@ -155,41 +155,94 @@ int CountFollowingControls(const LineList& lines, int from) {
   return count + is_control;
 }
 
+// Gives the scratch file `file`, standing at its start, the `bytes` as
+// writing them would, as far as anyone can tell once it is deleted: its
+// length and the room it takes on the disk, so that a full disk or a file
+// size limit fails here as the writes would have failed. The bytes
+// themselves are written only where the file system cannot allocate room
+// alone; nothing reads them back.
+void FillScratchFile(FileStream& file, std::string_view bytes) {
+  if (bytes.empty() || file.ExtendTo(static_cast<int64_t>(bytes.size()))) return;
+  file.Write(bytes.data(), bytes.size());
+}
+
 // The stream slots of one ConvertForm call, used in turn by its two
 // conversion steps. Each step releases the target before the source on
 // every way out, so no stream outlives the step that opened it.
+//
+// The form text between the two conversions stays in memory. The scratch
+// file still goes through every step it would go through if the text were
+// written to it and read back, in the same order (created, filled, opened
+// for reading, rewritten and cut, opened for reading again, deleted), so
+// that every failure among them (a name that cannot be created, a full
+// disk, a file that cannot be opened again) comes where and as it would.
 class FormConversion {
  public:
   explicit FormConversion(const JobFields& job) : job_(job) {}
 
-  // The form file, as form text, into the scratch file; returns what the
-  // conversion learnt of the form stream. A form file that is form text
-  // itself is first read into a form stream, so that the text the edit works
-  // on is always the writer's.
-  FormStreamFacts FormToText() {
+  // The form file, as form text, into `text`; returns what the conversion
+  // learnt of the form stream. A form file that is form text itself is
+  // first read into a form stream, so that the text the edit works on is
+  // always the writer's.
+  FormStreamFacts FormToText(std::string& text) {
     target_.reset();
     source_ =
         std::make_unique<FileStream>(ChangeFileExt(job_.SourceUnit, ".dfm"), FileStream::kOpenRead);
     ReleaseSlots release(*this);
-    target_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kCreate);
+    auto scratch = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kCreate);
+    FileStream& file = *scratch;
+    target_ = std::move(scratch);
     source_ = FormFileResourceStream(std::move(source_));
     FormStreamFacts facts;
-    ObjectResourceToText(*source_, *target_, &facts);
+    size_t written = 0;
+    try {
+      ObjectResourceToText(*source_, text, written, &facts);
+    } catch (...) {
+      // The text written before the failure would have reached the file,
+      // and a write of it that failed would have been reported instead.
+      FillScratchFile(file, std::string_view(text).substr(0, written));
+      throw;
+    }
+    FillScratchFile(file, text);
     return facts;
   }
 
-  // The scratch file's form text into the component's resource file. The
-  // text of a form that holds nothing of the later versions is read by
-  // Delphi 1's rules alone, so that its values come back as Delphi 1 reads
-  // them whichever resource file is written.
-  void TextToResource() {
+  // Where the text would be loaded from the scratch file: `lines` take it.
+  void LoadScratchText(LineList& lines, std::string&& text) {
+    FileStream opened(job_.TargetUnit, FileStream::kOpenRead);
+    lines.AdoptText(std::move(text));
+  }
+
+  // Where the edited text, `size` bytes, would be written over the scratch
+  // file's text, which is cut behind it. A file that cannot be opened so is
+  // created anew.
+  void RewriteScratchFile(std::string_view text) {
+    std::unique_ptr<FileStream> stream;
+    try {
+      stream = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenWrite);
+    } catch (const EFOpenError&) {
+      FileStream created(job_.TargetUnit, FileStream::kCreate);
+      FillScratchFile(created, text);
+      return;
+    }
+    if (stream->Size() < static_cast<int64_t>(text.size())) FillScratchFile(*stream, text);
+    stream->CutAt(static_cast<int64_t>(text.size()));
+  }
+
+  // The edited form text into the component's resource file. The text of a
+  // form that holds nothing of the later versions is read by Delphi 1's
+  // rules alone, so that its values come back as Delphi 1 reads them
+  // whichever resource file is written. `stream_size` is that of the form
+  // the text comes from, which the component's stream about matches.
+  void TextToResource(std::string_view text, size_t stream_size) {
     target_.reset();
     source_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenRead);
     ReleaseSlots release(*this);
     target_ =
         std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"), FileStream::kCreate);
-    ObjectTextToResource(*source_, *target_, job_.WrittenFormat,
-                         job_.LaterFormat ? FormTextRules::kLater : FormTextRules::kDelphi1);
+    ObjectTextToResource(text, *target_, job_.WrittenFormat,
+                         job_.LaterFormat ? FormTextRules::kLater : FormTextRules::kDelphi1,
+                         stream_size);
   }
 
  private:
@@ -219,24 +272,6 @@ class ScratchFileGuard {
  private:
   std::string name_;
 };
-
-// Writes the edited lines over the scratch file's text and cuts the file
-// behind them. The edit leaves the text about as long as it was, so the
-// file's pages are reused; and a file cut to length 0 and written again is
-// taken by file systems such as ext4 for a replaced file, which they flush to
-// disk in full when it is closed. A scratch file that cannot be opened so is
-// created anew, as by SaveToFile.
-void RewriteScratchFile(const LineList& lines, const std::string& name) {
-  std::unique_ptr<FileStream> stream;
-  try {
-    stream = std::make_unique<FileStream>(name, FileStream::kOpenWrite);
-  } catch (const EFOpenError&) {
-    lines.SaveToFile(name);
-    return;
-  }
-  lines.SaveToStream(*stream);
-  stream->Truncate();
-}
 
 // The resource is 32-bit when the unit is for a 32-bit compiler: its uses
 // clause names Windows, or its form holds what only those versions write.
@@ -328,17 +363,23 @@ void ExtractComponent(LineList& lines, JobFields& job) {
 void ConvertForm(JobFields& job) {
   ScratchFileGuard scratch(job.TargetUnit);
   FormConversion conversion(job);
-  job.LaterFormat = conversion.FormToText().later_format;
+  std::string text;
+  FormStreamFacts facts = conversion.FormToText(text);
+  job.LaterFormat = facts.later_format;
   {
-    // The edited lines are in the scratch file now; their memory goes before
-    // the text is read back.
+    // The list's lines go before the text is read back; the text itself is
+    // edited in place.
     LineList lines;
-    lines.LoadFromFile(job.TargetUnit);
+    conversion.LoadScratchText(lines, std::move(text));
     ExtractComponent(lines, job);
-    RewriteScratchFile(lines, job.TargetUnit);
+    text = lines.TakeText();
   }
+  // The form file's bytes and the list's lines are gone; their memory, now
+  // broken up by small blocks, would not take the form stream.
+  os::ReleaseFreedMemory();
+  conversion.RewriteScratchFile(text);
   job.WrittenFormat = ChooseResourceFormat(job);
-  conversion.TextToResource();
+  conversion.TextToResource(text, facts.stream_size);
 }
 
 std::string TrimBlanks(std::string_view s) {

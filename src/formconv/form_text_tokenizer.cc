@@ -109,13 +109,30 @@ bool IsTypeLetter(char c) {
 }  // namespace
 
 FormTextTokenizer::FormTextTokenizer(Stream& source, size_t block_size, FormTextRules rules)
-    : source_(source),
+    : source_(&source),
       block_(std::max<size_t>(block_size, 2), '\0'),
       typed_numbers_(rules == FormTextRules::kLater),
       at_start_(rules == FormTextRules::kLater),
       strings_{TextStringValue(rules == FormTextRules::kDelphi1),
                TextStringValue(rules == FormTextRules::kDelphi1)} {
   next_ = end_ = block_.data();
+  spill_.reserve(kMaxCountedLength);
+}
+
+FormTextTokenizer::FormTextTokenizer(std::string_view text, FormTextRules rules)
+    : source_(nullptr),
+      text_ended_(true),
+      stream_ended_(true),
+      typed_numbers_(rules == FormTextRules::kLater),
+      at_start_(rules == FormTextRules::kLater),
+      strings_{TextStringValue(rules == FormTextRules::kDelphi1),
+               TextStringValue(rules == FormTextRules::kDelphi1)} {
+  // The whole text is one block that is never refilled.
+  next_ = text.data();
+  end_ = next_ + text.size();
+  if (const void* zero = text.empty() ? nullptr : std::memchr(next_, '\0', text.size())) {
+    end_ = static_cast<const char*>(zero);
+  }
   spill_.reserve(kMaxCountedLength);
 }
 
@@ -132,7 +149,7 @@ bool FormTextTokenizer::Refill() {
   char* data = block_.data();
   std::memmove(data, next_, kept);
   size_t wanted = block_.size() - kept;
-  size_t got = source_.Read(data + kept, wanted);
+  size_t got = source_->Read(data + kept, wanted);
   if (got < wanted) text_ended_ = stream_ended_ = true;
   next_ = data;
   end_ = data + kept + got;
@@ -149,7 +166,7 @@ void FormTextTokenizer::ReadRest() {
   text_ended_ = true;
   next_ = end_ = block_.data();
   while (!stream_ended_) {
-    if (source_.Read(block_.data(), block_.size()) < block_.size()) stream_ended_ = true;
+    if (source_->Read(block_.data(), block_.size()) < block_.size()) stream_ended_ = true;
   }
 }
 

@@ -52,6 +52,8 @@ class FormTextTokenizer {
   // only (TextStringValue).
   explicit FormTextTokenizer(Stream& source, size_t block_size = kDefaultBlockSize,
                              FormTextRules rules = FormTextRules::kLater);
+  // Reads the text from memory, in place; `text` must outlive the tokenizer.
+  FormTextTokenizer(std::string_view text, FormTextRules rules);
 
   // Steps to the next token and returns it. A UTF-8 byte order mark at the
   // start of the text is passed over (by the later rules). With `join_string`, a string token's
@@ -98,7 +100,7 @@ class FormTextTokenizer {
   void Begin() { token_start_ = next_; }
   void Take(TokenKind kind);
 
-  Stream& source_;
+  Stream* source_;  // null for a text in memory
   std::string block_;
   const char* next_;
   const char* end_;

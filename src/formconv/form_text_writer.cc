@@ -14,6 +14,8 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,7 @@
 #include "formconv/form_text_writer_later.h"
 #include "formconv/resource_file.h"
 #include "platform/exceptions.h"
+#include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/stream.h"
 
@@ -71,9 +74,17 @@ inline void EncodeHex16(const char* bytes, char* digits) {
 
 class FormTextWriter final : private FormTextHost {
  public:
+  // Writes to `target` in blocks, through a buffer of its own.
   FormTextWriter(std::string_view form_stream, Stream& target)
-      : in_(form_stream), target_(target), later_(in_, out_, *this) {
+      : in_(form_stream), target_(&target), out_(buffer_), later_(in_, out_, *this) {
     out_.reserve(kFlushSize + 4096);
+  }
+  // Appends to `text`, keeping in `written` how much of it the writer above
+  // would have written to its target by now, also when an exception passes.
+  FormTextWriter(std::string_view form_stream, std::string& text, size_t& written)
+      : in_(form_stream), out_(text), written_(&written), later_(in_, out_, *this) {
+    flushed_ = out_.size();
+    *written_ = flushed_;
   }
 
   void Run() {
@@ -113,16 +124,26 @@ class FormTextWriter final : private FormTextHost {
     FlushIfFull();
   }
   void FlushIfFull() {
-    if (out_.size() >= kFlushSize) Flush();
+    if (out_.size() - flushed_ >= kFlushSize) Flush();
   }
+  // A block is done: written to the target, or, in memory, counted as what
+  // the target would hold.
   void Flush() {
-    target_.Write(out_.data(), out_.size());
-    out_.clear();
+    if (target_ != nullptr) {
+      target_->Write(out_.data(), out_.size());
+      out_.clear();
+    } else {
+      flushed_ = out_.size();
+      *written_ = flushed_;
+    }
   }
 
   FormStreamReader in_;
-  Stream& target_;
-  std::string out_;
+  Stream* target_ = nullptr;
+  std::string buffer_;
+  std::string& out_;
+  size_t flushed_ = 0;  // of out_, in memory
+  size_t* written_ = nullptr;
   LaterFormTextWriter later_;
 };
 
@@ -301,7 +322,35 @@ void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts
   if (offset < data.size()) form_stream = std::string_view(data).substr(offset);
   FormTextWriter writer(form_stream, target);
   writer.Run();
-  if (facts != nullptr) facts->later_format = writer.saw_later_content();
+  if (facts != nullptr) {
+    facts->later_format = writer.saw_later_content();
+    facts->stream_size = form_stream.size();
+  }
+}
+
+void ObjectResourceToText(Stream& source, std::string& text, size_t& written,
+                          FormStreamFacts* facts) {
+  written = text.size();
+  std::string data = source.ReadToEnd();
+  size_t offset = ReadResourceHeader(data);
+  std::string_view form_stream;
+  if (offset < data.size()) form_stream = std::string_view(data).substr(offset);
+  // Room for the usual text, which holds two digits for a byte of binary
+  // data and lines of a few bytes for most others. Only what is written is
+  // ever touched, so a generous guess costs no memory; a text that outgrows
+  // it grows as a string does.
+  try {
+    text.reserve(text.size() + 3 * form_stream.size() + (size_t{1} << 16));
+    os::AdviseLargePages(text.data(), text.capacity());
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  FormTextWriter writer(form_stream, text, written);
+  writer.Run();
+  if (facts != nullptr) {
+    facts->later_format = writer.saw_later_content();
+    facts->stream_size = form_stream.size();
+  }
 }
 
 }  // namespace navro

@@ -110,6 +110,23 @@ bool Truncate(int handle, int64_t size) {
   return result == 0;
 }
 
+RoomResult AllocateRoom(int handle, int64_t size) {
+#if defined(__linux__)
+  int result;
+  do {
+    result = ::fallocate(handle, 0, 0, static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return RoomResult::kAllocated;
+  // Refused for want of room or by a limit, as a write would be; any other
+  // refusal says the file system cannot do it, and the bytes are written.
+  if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return RoomResult::kNoRoom;
+#else
+  (void)handle;
+  (void)size;
+#endif
+  return RoomResult::kUnsupported;
+}
+
 void Close(int handle) {
   if (handle >= 0) ::close(handle);
 }
@@ -130,6 +147,12 @@ namespace {
 }();
 }  // namespace
 #endif
+
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+  ::malloc_trim(0);
+#endif
+}
 
 void AdviseLargePages(void* data, size_t size) {
 #if defined(MADV_HUGEPAGE)
