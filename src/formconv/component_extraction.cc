@@ -136,21 +136,27 @@ bool IsDroppedProperty(std::string_view name) {
          name.find("Font.") != std::string_view::npos;
 }
 
-// How many of the objects that follow the first component on the form (from
-// line `from` on, headers indented one level) are controls: their own
-// property lines hold a Width or a Height.
-int CountFollowingControls(const LineList& lines, int from) {
+// How many of the objects that follow the first component on the form
+// (lines `from` to `to`, exclusive, headers indented one level) are
+// controls: their own property lines hold a Width or a Height. Every line
+// of the form passes here, so each is told by its first characters: a
+// header has a word at the third, an own property line at the fifth.
+int CountFollowingControls(const LineList& lines, int from, int to) {
   int count = 0;
   bool is_control = false;  // of the object being read
-  for (int i = from, n = lines.Count(); i < n; ++i) {
+  for (int i = from; i < to; ++i) {
     std::string_view line = lines.Get(i);
-    if (!HeaderKeyword(line, kLevel1Indent).empty()) {
-      count += is_control;
-      is_control = false;
+    if (line.size() < 5 || line[0] != ' ' || line[1] != ' ') continue;
+    if (line[2] != ' ') {
+      if (!HeaderKeyword(line, kLevel1Indent).empty()) {
+        count += is_control;
+        is_control = false;
+      }
       continue;
     }
-    std::string_view name = OwnPropertyName(line);
-    is_control = is_control || name == "Width" || name == "Height";
+    if (line[3] != ' ' || line[4] == ' ') continue;
+    std::string_view rest = line.substr(kPropertyIndent.size());
+    is_control = is_control || StartsWith(rest, "Width = ") || StartsWith(rest, "Height = ");
   }
   return count + is_control;
 }
@@ -354,10 +360,14 @@ void ExtractComponent(LineList& lines, JobFields& job) {
 
   // The form's own end line goes; the first component's end line moves to the
   // end, so the components that followed it on the form become its children.
-  lines.Delete(lines.Count() - 1);
+  // The end line takes the form's end line's place, and only the lines up to
+  // its old place close up: the rest of the list stays where it is.
+  int last = lines.Count() - 1;  // the form's end line
   int first_end = lines.Find(kLevel1End);
-  job.FollowingControls = CountFollowingControls(lines, first_end + 1);
-  lines.Move(first_end, lines.Count() - 1);
+  if (first_end < 0 || first_end == last) throw EListError("List index out of bounds");
+  job.FollowingControls = CountFollowingControls(lines, first_end + 1, last);
+  if (first_end < last - 1) lines.Put(last, lines.Get(first_end));
+  lines.Delete(first_end == last - 1 ? last : first_end);
 }
 
 void ConvertForm(JobFields& job) {
