@@ -59,7 +59,8 @@ size_t CountLines(std::string_view text) {
 // Appends a view per line of `text` to `lines`: lines end at CR LF, a lone
 // CR or LF. Sixteen bytes at a time give a mask of their CRs and LFs; the LF
 // of a CR LF is passed over as the CR ends its line.
-void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
+template <typename Lines>
+void SplitLines(std::string_view text, Lines& lines) {
   const char* base = text.data();
   const size_t size = text.size();
   size_t start = 0;  // where the current line begins
@@ -244,6 +245,7 @@ void LineList::Insert(int index, std::string_view text) {
 
 void LineList::Clear() {
   ReleaseAll();
+  LineArray().swap(lines_);  // memory lent to the array goes back too
   text_.reset();
 }
 
@@ -277,8 +279,24 @@ void LineList::SetText(std::string_view text) {
   Adopt(std::string(text));
 }
 
+void LineList::AdoptText(std::string text, std::string* room) {
+  if (room == nullptr) {
+    Adopt(std::move(text));
+    return;
+  }
+  Clear();
+  // The whole of the room's bytes may be written.
+  room->resize(room->capacity());
+  lines_ = LineArray(LineArray::allocator_type(room->data(), room->size()));
+  Split(std::move(text));
+}
+
 void LineList::Adopt(std::string text) {
   Clear();
+  Split(std::move(text));
+}
+
+void LineList::Split(std::string text) {
   size_t end = text.find('\x1a');
   if (end != std::string::npos) text.resize(end);
   text_ = std::make_shared<std::string>(std::move(text));
@@ -342,7 +360,7 @@ std::string LineList::TakeText() {
   }
   // The lines' own blocks go while the text still tells them apart.
   ReleaseAll();
-  std::vector<std::string_view>().swap(lines_);
+  LineArray().swap(lines_);
   std::string text = std::move(*text_);
   text_.reset();
   text.resize(total);

@@ -241,6 +241,23 @@ TEST(LineListTest, TakeTextIsTheTextAfterAnyEdits) {
   EXPECT_EQ(copy.Text(), expected);
 }
 
+TEST(LineListTest, LinesInLentMemoryOutgrowItIntoTheirOwn) {
+  for (size_t room_size : {size_t{0}, size_t{64}, size_t{4096}}) {
+    SCOPED_TRACE(room_size);
+    std::string room(room_size, 'r');
+    LineList list;
+    list.AdoptText("a\r\nb\r\nc\r\n", &room);
+    for (int i = 0; i < 300; ++i) list.Insert(1, "x" + std::to_string(i));
+    list.Delete(0);
+    EXPECT_EQ(list.Count(), 302);
+    EXPECT_EQ(list.Get(0), "x299");
+    EXPECT_EQ(list.Get(301), "c");
+    LineList copy = list;
+    list.Clear();
+    EXPECT_EQ(copy.Get(300), "b");
+  }
+}
+
 TEST(LineListTest, FindComparesWholeLinesIgnoringAsciiCase) {
   LineList list = Make({"  end;", "  END", "  end", "\xe9"});
   EXPECT_EQ(list.Find("  end"), 1);

@@ -190,7 +190,7 @@ class FormConversion {
   // learnt of the form stream. A form file that is form text itself is
   // first read into a form stream, so that the text the edit works on is
   // always the writer's.
-  FormStreamFacts FormToText(std::string& text) {
+  FormStreamFacts FormToText(std::string& text, std::string& form_file_bytes) {
     target_.reset();
     source_ =
         std::make_unique<FileStream>(ChangeFileExt(job_.SourceUnit, ".dfm"), FileStream::kOpenRead);
@@ -202,7 +202,7 @@ class FormConversion {
     FormStreamFacts facts;
     size_t written = 0;
     try {
-      ObjectResourceToText(*source_, text, written, &facts);
+      ObjectResourceToText(*source_, text, written, &facts, &form_file_bytes);
     } catch (...) {
       // The text written before the failure would have reached the file,
       // and a write of it that failed would have been reported instead.
@@ -213,10 +213,11 @@ class FormConversion {
     return facts;
   }
 
-  // Where the text would be loaded from the scratch file: `lines` take it.
-  void LoadScratchText(LineList& lines, std::string&& text) {
+  // Where the text would be loaded from the scratch file: `lines` take it,
+  // and keep their line array in `room` while it suffices.
+  void LoadScratchText(LineList& lines, std::string&& text, std::string& room) {
     FileStream opened(job_.TargetUnit, FileStream::kOpenRead);
-    lines.AdoptText(std::move(text));
+    lines.AdoptText(std::move(text), &room);
   }
 
   // Where the edited text, `size` bytes, would be written over the scratch
@@ -239,8 +240,9 @@ class FormConversion {
   // form that holds nothing of the later versions is read by Delphi 1's
   // rules alone, so that its values come back as Delphi 1 reads them
   // whichever resource file is written. `stream_size` is that of the form
-  // the text comes from, which the component's stream about matches.
-  void TextToResource(std::string_view text, size_t stream_size) {
+  // the text comes from, which the component's stream about matches; the
+  // stream is built in `buffer`.
+  void TextToResource(std::string_view text, size_t stream_size, std::string& buffer) {
     target_.reset();
     source_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenRead);
     ReleaseSlots release(*this);
@@ -248,7 +250,7 @@ class FormConversion {
         std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"), FileStream::kCreate);
     ObjectTextToResource(text, *target_, job_.WrittenFormat,
                          job_.LaterFormat ? FormTextRules::kLater : FormTextRules::kDelphi1,
-                         stream_size);
+                         stream_size, &buffer);
   }
 
  private:
@@ -373,23 +375,24 @@ void ExtractComponent(LineList& lines, JobFields& job) {
 void ConvertForm(JobFields& job) {
   ScratchFileGuard scratch(job.TargetUnit);
   FormConversion conversion(job);
+  // Fresh memory costs more than the work done in it. The memory that held
+  // the form file's bytes serves again, for the line array and then for the
+  // component's form stream, which are each about as large or smaller.
+  std::string spare;
   std::string text;
-  FormStreamFacts facts = conversion.FormToText(text);
+  FormStreamFacts facts = conversion.FormToText(text, spare);
   job.LaterFormat = facts.later_format;
   {
     // The list's lines go before the text is read back; the text itself is
     // edited in place.
     LineList lines;
-    conversion.LoadScratchText(lines, std::move(text));
+    conversion.LoadScratchText(lines, std::move(text), spare);
     ExtractComponent(lines, job);
     text = lines.TakeText();
   }
-  // The form file's bytes and the list's lines are gone; their memory, now
-  // broken up by small blocks, would not take the form stream.
-  os::ReleaseFreedMemory();
   conversion.RewriteScratchFile(text);
   job.WrittenFormat = ChooseResourceFormat(job);
-  conversion.TextToResource(text, facts.stream_size);
+  conversion.TextToResource(text, facts.stream_size, spare);
 }
 
 std::string TrimBlanks(std::string_view s) {

@@ -45,9 +45,10 @@ void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts
 // of `text` it would have written to its target by now, when this returns
 // and also when an exception passes, so that a caller can tell what a file
 // in the target's place would hold. Throws as the function above, but for
-// EWriteError.
+// EWriteError. `source_bytes`, when given, receives the bytes read from
+// `source` once the text is written, for their memory to serve again.
 void ObjectResourceToText(Stream& source, std::string& text, size_t& written,
-                          FormStreamFacts* facts = nullptr);
+                          FormStreamFacts* facts = nullptr, std::string* source_bytes = nullptr);
 
 // The rules form text is read by.
 enum class FormTextRules : unsigned char {
@@ -91,9 +92,12 @@ void ObjectTextToResource(Stream& source, Stream& target,
 
 // The same conversion of form text held in memory. `expected_stream_size`,
 // when not 0, is about how long the form stream will be (that of the form
-// the text was written from): the room set aside for it.
+// the text was written from): the room set aside for it. `buffer`, when
+// given, is memory for the form stream to be built in (its content is
+// dropped).
 void ObjectTextToResource(std::string_view text, Stream& target, ResourceFormat format,
-                          FormTextRules rules, size_t expected_stream_size = 0);
+                          FormTextRules rules, size_t expected_stream_size = 0,
+                          std::string* buffer = nullptr);
 
 }  // namespace navro
 

@@ -329,7 +329,7 @@ void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts
 }
 
 void ObjectResourceToText(Stream& source, std::string& text, size_t& written,
-                          FormStreamFacts* facts) {
+                          FormStreamFacts* facts, std::string* source_bytes) {
   written = text.size();
   std::string data = source.ReadToEnd();
   size_t offset = ReadResourceHeader(data);
@@ -347,10 +347,13 @@ void ObjectResourceToText(Stream& source, std::string& text, size_t& written,
   }
   FormTextWriter writer(form_stream, text, written);
   writer.Run();
+  // The large page that holds the text's end holds unused room besides.
+  os::DiscardUnusedPages(text.data() + text.size() + 1, text.capacity() - text.size());
   if (facts != nullptr) {
     facts->later_format = writer.saw_later_content();
     facts->stream_size = form_stream.size();
   }
+  if (source_bytes != nullptr) *source_bytes = std::move(data);
 }
 
 }  // namespace navro

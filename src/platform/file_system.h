@@ -61,10 +61,11 @@ void Close(int handle);
 // it with large pages, which cost far less to fault in. Does nothing for
 // small buffers or where the system has no such hint.
 void AdviseLargePages(void* data, size_t size);
-// Gives the memory that freed blocks held back to the system. The heap keeps
-// freed memory for the next buffer; a buffer that would not fit there would
-// otherwise come on top of it.
-void ReleaseFreedMemory();
+// A hint that the pages wholly inside a buffer's unused part will not be
+// needed: the system may take them back (they read as zero if touched
+// again). For the tail of a buffer that got fewer bytes than it had room for,
+// where a large page holds the last bytes and much unused memory besides.
+void DiscardUnusedPages(void* data, size_t size);
 }  // namespace os
 
 }  // namespace navro

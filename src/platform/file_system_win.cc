@@ -178,7 +178,7 @@ void Close(int handle) {
 
 void AdviseLargePages(void*, size_t) {}
 
-void ReleaseFreedMemory() {}
+void DiscardUnusedPages(void*, size_t) {}
 
 }  // namespace os
 }  // namespace navro
