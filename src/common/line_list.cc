@@ -319,13 +319,61 @@ std::string LineList::Text() const {
   return out;
 }
 
-std::string LineList::TakeText() {
+std::string LineList::TakeText(size_t* start) {
   size_t total = 0;
   for (int i = 0, n = Count(); i < n; ++i) total += lines_[Slot(i)].size() + 2;
-  if (!text_ || text_.use_count() != 1 || total > text_->size()) {
+  if (start != nullptr) *start = 0;
+  if (!text_ || text_.use_count() != 1) {
     std::string text = Text();
     Clear();
     return text;
+  }
+  char* base = text_->data();
+  const size_t size = text_->size();
+  auto in_text = [&](std::string_view line) {
+    return line.data() != nullptr && !IsOwned(line) && line.data() >= base &&
+           line.data() <= base + size;
+  };
+  // Where the new text begins in the buffer. Given the choice, it begins
+  // where the longest run of lines that follow one another in the loaded
+  // text, each ended by CR LF, stays in place.
+  size_t at = 0;
+  if (start != nullptr) {
+    size_t best = 0, run_length = 0, run_source = 0, run_place = 0, place = 0;
+    const char* expected = nullptr;  // where the next line of the run lies
+    for (int i = 0, n = Count(); i < n; ++i) {
+      std::string_view line = lines_[Slot(i)];
+      if (in_text(line)) {
+        if (line.data() != expected || run_length == 0) {
+          run_length = 0;
+          run_source = static_cast<size_t>(line.data() - base);
+          run_place = place;
+        }
+        size_t end = static_cast<size_t>(line.data() - base) + line.size();
+        if (end + 2 <= size && base[end] == '\r' && base[end + 1] == '\n') {
+          run_length += line.size() + 2;
+          expected = base + end + 2;
+          if (run_length > best && run_source >= run_place) {
+            best = run_length;
+            at = run_source - run_place;
+          }
+        } else {
+          run_length = 0;
+        }
+      } else {
+        run_length = 0;
+      }
+      place += line.size() + 2;
+    }
+    if (at + total > text_->capacity()) at = 0;
+  }
+  if (at + total > size) {
+    if (at + total > text_->capacity()) {
+      std::string text = Text();
+      Clear();
+      return text;
+    }
+    text_->resize(at + total);  // within its room: the lines stay where they are
   }
   // Each line goes to its place in the new text, in order. A line of the
   // loaded text that lies at or behind its place is moved there when its
@@ -333,25 +381,24 @@ std::string LineList::TakeText() {
   // place. A line that lies before its place (one moved down the list) would
   // be overwritten first, so such lines are copied aside beforehand; lines
   // in blocks of their own are not in the way.
-  char* base = text_->data();
   auto lies_before = [&](std::string_view line, size_t place) {
     return !line.empty() && !IsOwned(line) && static_cast<size_t>(line.data() - base) < place;
   };
   std::string aside;
-  size_t place = 0;
+  size_t place = at;
   for (int i = 0, n = Count(); i < n; ++i) {
     std::string_view line = lines_[Slot(i)];
     if (lies_before(line, place)) aside.append(line);
     place += line.size() + 2;
   }
   size_t aside_at = 0;
-  place = 0;
+  place = at;
   for (int i = 0, n = Count(); i < n; ++i) {
     std::string_view line = lines_[Slot(i)];
     if (lies_before(line, place)) {
       std::memcpy(base + place, aside.data() + aside_at, line.size());
       aside_at += line.size();
-    } else if (!line.empty()) {
+    } else if (!line.empty() && line.data() != base + place) {
       std::memmove(base + place, line.data(), line.size());
     }
     place += line.size();
@@ -363,7 +410,8 @@ std::string LineList::TakeText() {
   LineArray().swap(lines_);
   std::string text = std::move(*text_);
   text_.reset();
-  text.resize(total);
+  text.resize(at + total);
+  if (start != nullptr) *start = at;
   return text;
 }
 

@@ -112,8 +112,9 @@ class LineList {
   std::string Text() const;
   // Text(), leaving the list empty. Built in place in the loaded text when
   // the lines allow it, so that a list loaded from a large text and edited
-  // needs no second copy of it.
-  std::string TakeText();
+  // needs no second copy of it. With `start`, the text may begin further on
+  // in the string returned, at *start, so that fewer of its bytes move.
+  std::string TakeText(size_t* start = nullptr);
 
   // Throws EFOpenError / EReadError as the file stream does.
   void LoadFromFile(const std::string& file_name);

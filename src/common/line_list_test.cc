@@ -195,8 +195,9 @@ TEST(LineListTest, CopiesAndMovesAreIndependentLists) {
 // moved up or down, replaced by their own or by loaded text, inserted, and
 // when the edited text is longer than the loaded one.
 TEST(LineListTest, TakeTextIsTheTextAfterAnyEdits) {
-  const std::string loaded = "object F\r\n  P = 1\r\n  object A\r\n    L = 2\r\n  end\r\n"
-                             "  object B\r\n  end\r\nend\r\n";
+  const std::string loaded =
+      "object F\r\n  P = 1\r\n  object A\r\n    L = 2\r\n  end\r\n"
+      "  object B\r\n  end\r\nend\r\n";
   struct Case {
     const char* name;
     void (*edit)(LineList&);
@@ -212,24 +213,35 @@ TEST(LineListTest, TakeTextIsTheTextAfterAnyEdits) {
          l.Move(1, l.Count() - 1);
        }},
       {"a line moved to the front", [](LineList& l) { l.Move(6, 0); }},
-      {"loaded lines put over others", [](LineList& l) {
+      {"loaded lines put over others",
+       [](LineList& l) {
          l.Put(0, l.Get(7));
          l.Put(7, l.Get(1));
        }},
-      {"grown past the loaded text", [](LineList& l) {
+      {"lines joined by lone line feeds in the loaded text",
+       [](LineList& l) {
+         l.AdoptText("a\nb\r\nc\rd\r\ne\r\nf");
+         l.Delete(0);
+       }},
+      {"grown past the loaded text",
+       [](LineList& l) {
          l.Put(1, std::string(100, 'x'));
          l.Insert(3, "new");
        }},
       {"all deleted", [](LineList& l) { l.Clear(); }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LineList list;
-    list.AdoptText(loaded);
-    c.edit(list);
-    std::string expected = list.Text();
-    EXPECT_EQ(list.TakeText(), expected);
-    EXPECT_EQ(list.Count(), 0);
+    for (bool may_start_later : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (may_start_later ? ", may start later" : ""));
+      LineList list;
+      list.AdoptText(loaded);
+      c.edit(list);
+      std::string expected = list.Text();
+      size_t start = 0;
+      std::string text = list.TakeText(may_start_later ? &start : nullptr);
+      EXPECT_EQ(text.substr(start), expected);
+      EXPECT_EQ(list.Count(), 0);
+    }
   }
   // A copy sharing the text keeps its lines.
   LineList list;

@@ -382,17 +382,19 @@ void ConvertForm(JobFields& job) {
   std::string text;
   FormStreamFacts facts = conversion.FormToText(text, spare);
   job.LaterFormat = facts.later_format;
+  size_t start = 0;  // of the edited text in `text`
   {
     // The list's lines go before the text is read back; the text itself is
     // edited in place.
     LineList lines;
     conversion.LoadScratchText(lines, std::move(text), spare);
     ExtractComponent(lines, job);
-    text = lines.TakeText();
+    text = lines.TakeText(&start);
   }
-  conversion.RewriteScratchFile(text);
+  std::string_view edited = std::string_view(text).substr(start);
+  conversion.RewriteScratchFile(edited);
   job.WrittenFormat = ChooseResourceFormat(job);
-  conversion.TextToResource(text, facts.stream_size, spare);
+  conversion.TextToResource(edited, facts.stream_size, spare);
 }
 
 std::string TrimBlanks(std::string_view s) {

@@ -6,6 +6,7 @@
 #define FORMCONV_FORM_TEXT_TOKENIZER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,8 @@ class FormTextTokenizer {
   // part of a token read so far goes to spill_. False when no byte is left.
   bool Refill();
   void SkipBlanks();
+  // Steps over the characters of class `cls`, reading on across blocks.
+  void SkipClass(uint8_t cls);
   // A text that begins with only part of a byte order mark is taken to begin
   // with its first byte, which no form text begins with.
   void SkipByteOrderMark();

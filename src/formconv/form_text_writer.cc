@@ -12,6 +12,7 @@
 // collections and values that only the later versions write are laid out in
 // form_text_writer_later.cc.
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <new>
@@ -246,6 +247,30 @@ void FormTextWriter::WriteValue(uint8_t tag, size_t indent, int depth) {
   }
 }
 
+// How many characters at the start of `text` go between apostrophes as they
+// are: codes 32 to 255 but the apostrophe. Sixteen at a time where the
+// vector instructions are there.
+size_t QuotableRun(std::string_view text) {
+  auto quotable = [](char c) { return static_cast<uint8_t>(c) >= 32 && c != '\''; };
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+#if defined(NAVRO_HEX_SSE2)
+  const __m128i below_blank = _mm_set1_epi8(31);
+  const __m128i apostrophe = _mm_set1_epi8('\'');
+  for (; n - i >= 16; i += 16) {
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // c <= 31 as unsigned bytes: min(c, 31) == c.
+    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(c, below_blank), c);
+    unsigned stops = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(c, apostrophe))));
+    if (stops != 0) return i + static_cast<size_t>(std::countr_zero(stops));
+  }
+#endif
+  while (i < n && quotable(p[i])) ++i;
+  return i;
+}
+
 // Runs of printable characters (codes 32 to 255 but the apostrophe) go
 // between apostrophes; every other character is written as #code.
 void FormTextWriter::WriteString(std::string_view text) {
@@ -253,16 +278,14 @@ void FormTextWriter::WriteString(std::string_view text) {
     out_.append("''");
     return;
   }
-  auto quotable = [](char c) { return static_cast<uint8_t>(c) >= 32 && c != '\''; };
   size_t i = 0;
   while (i < text.size()) {
-    if (quotable(text[i])) {
-      size_t run_end = i + 1;
-      while (run_end < text.size() && quotable(text[run_end])) ++run_end;
+    size_t run = QuotableRun(text.substr(i));
+    if (run != 0) {
       out_.push_back('\'');
-      out_.append(text.substr(i, run_end - i));
+      out_.append(text.substr(i, run));
       out_.push_back('\'');
-      i = run_end;
+      i += run;
     } else {
       out_.push_back('#');
       WriteInteger(int{static_cast<uint8_t>(text[i])});
