@@ -338,8 +338,11 @@ std::string LineList::TakeText(size_t* start) {
   // where the longest run of lines that follow one another in the loaded
   // text, each ended by CR LF, stays in place.
   size_t at = 0;
+  // The lines of that run, [run_first, run_end), which need no writing.
+  int run_first = 0, run_end = 0;
   if (start != nullptr) {
     size_t best = 0, run_length = 0, run_source = 0, run_place = 0, place = 0;
+    int first = 0;
     const char* expected = nullptr;  // where the next line of the run lies
     for (int i = 0, n = Count(); i < n; ++i) {
       std::string_view line = lines_[Slot(i)];
@@ -348,6 +351,7 @@ std::string LineList::TakeText(size_t* start) {
           run_length = 0;
           run_source = static_cast<size_t>(line.data() - base);
           run_place = place;
+          first = i;
         }
         size_t end = static_cast<size_t>(line.data() - base) + line.size();
         if (end + 2 <= size && base[end] == '\r' && base[end + 1] == '\n') {
@@ -356,6 +360,8 @@ std::string LineList::TakeText(size_t* start) {
           if (run_length > best && run_source >= run_place) {
             best = run_length;
             at = run_source - run_place;
+            run_first = first;
+            run_end = i + 1;
           }
         } else {
           run_length = 0;
@@ -365,7 +371,7 @@ std::string LineList::TakeText(size_t* start) {
       }
       place += line.size() + 2;
     }
-    if (at + total > text_->capacity()) at = 0;
+    if (at + total > text_->capacity()) at = run_first = run_end = 0;
   }
   if (at + total > size) {
     if (at + total > text_->capacity()) {
@@ -388,13 +394,21 @@ std::string LineList::TakeText(size_t* start) {
   size_t place = at;
   for (int i = 0, n = Count(); i < n; ++i) {
     std::string_view line = lines_[Slot(i)];
-    if (lies_before(line, place)) aside.append(line);
-    place += line.size() + 2;
+    if (i >= run_first && i < run_end) {
+      place += line.size() + 2;  // in place already
+    } else {
+      if (lies_before(line, place)) aside.append(line);
+      place += line.size() + 2;
+    }
   }
   size_t aside_at = 0;
   place = at;
   for (int i = 0, n = Count(); i < n; ++i) {
     std::string_view line = lines_[Slot(i)];
+    if (i >= run_first && i < run_end) {
+      place += line.size() + 2;
+      continue;
+    }
     if (lies_before(line, place)) {
       std::memcpy(base + place, aside.data() + aside_at, line.size());
       aside_at += line.size();
