@@ -11,6 +11,7 @@
 // Strings and sets are never split, however long the line gets. The headers,
 // collections and values that only the later versions write are laid out in
 // form_text_writer_later.cc.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -40,6 +41,9 @@ namespace {
 
 // Output goes to the target in blocks of about this size.
 constexpr size_t kFlushSize = 64 * 1024;
+// In memory, the size of a large page: the text's room is given large pages
+// this far ahead of the text.
+constexpr size_t kLargePageAhead = size_t{2} << 20;
 // Binary data of this many bytes or more goes on continuation lines, this
 // many bytes to a line.
 constexpr size_t kBytesPerHexLine = 32;
@@ -86,6 +90,8 @@ class FormTextWriter final : private FormTextHost {
       : in_(form_stream), out_(text), written_(&written), later_(in_, out_, *this) {
     flushed_ = out_.size();
     *written_ = flushed_;
+    stream_size_ = form_stream.size();
+    AdviseLargePagesAhead();
   }
 
   void Run() {
@@ -136,8 +142,15 @@ class FormTextWriter final : private FormTextHost {
     } else {
       flushed_ = out_.size();
       *written_ = flushed_;
+      if (out_.size() + kLargePageAhead >= advised_) AdviseLargePagesAhead();
     }
   }
+  // In memory: the room of the text is given large pages, which cost far
+  // less to fault in, a large page at a time as the text comes near, and
+  // only where the text is sure to fill the page by the rate of text to
+  // form stream so far, so that the page of the text's end does not hold
+  // much memory beyond it.
+  void AdviseLargePagesAhead();
 
   FormStreamReader in_;
   Stream* target_ = nullptr;
@@ -145,8 +158,35 @@ class FormTextWriter final : private FormTextHost {
   std::string& out_;
   size_t flushed_ = 0;  // of out_, in memory
   size_t* written_ = nullptr;
+  size_t stream_size_ = 0;
+  size_t advised_ = 0;  // of out_'s room, how far large pages have been decided on
   LaterFormTextWriter later_;
 };
+
+void FormTextWriter::AdviseLargePagesAhead() {
+  constexpr size_t kLargePage = kLargePageAhead;
+  const uintptr_t base = reinterpret_cast<uintptr_t>(out_.data());
+  const size_t room = out_.capacity();
+  // The text still to come, at the rate so far (two bytes of text for each
+  // byte of form stream before much is written).
+  size_t read = stream_size_ - in_.remaining();
+  double rate = read < 4096 ? 2.0 : static_cast<double>(out_.size()) / static_cast<double>(read);
+  auto expected_end = static_cast<size_t>(static_cast<double>(out_.size()) +
+                                          rate * static_cast<double>(in_.remaining()));
+  // Decided on a large page at a time, up to two pages ahead of the text.
+  size_t horizon = std::min(room, out_.size() + 2 * kLargePage);
+  while (advised_ < horizon) {
+    size_t page_end = ((base + advised_) / kLargePage + 1) * kLargePage - base;
+    if (page_end > room) {
+      advised_ = room;
+      break;
+    }
+    if (page_end <= expected_end) {
+      os::AdviseLargePagesInside(out_.data() + advised_, page_end - advised_);
+    }
+    advised_ = page_end;
+  }
+}
 
 void FormTextWriter::WriteObject(size_t level, int depth) {
   if (depth > kMaxNesting) throw EReadError("Invalid stream format");
@@ -364,7 +404,6 @@ void ObjectResourceToText(Stream& source, std::string& text, size_t& written,
   // it grows as a string does.
   try {
     text.reserve(text.size() + 3 * form_stream.size() + (size_t{1} << 16));
-    os::AdviseLargePages(text.data(), text.capacity());
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }

@@ -61,6 +61,9 @@ void Close(int handle);
 // it with large pages, which cost far less to fault in. Does nothing for
 // small buffers or where the system has no such hint.
 void AdviseLargePages(void* data, size_t size);
+// The same for each large page that lies wholly inside the range, however
+// small, for a caller that knows the pages will be filled.
+void AdviseLargePagesInside(void* data, size_t size);
 // A hint that the pages wholly inside a buffer's unused part will not be
 // needed: the system may take them back (they read as zero if touched
 // again). For the tail of a buffer that got fewer bytes than it had room for,

@@ -155,11 +155,8 @@ void DiscardUnusedPages(void* data, size_t size) {
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
-void AdviseLargePages(void* data, size_t size) {
+void AdviseLargePagesInside(void* data, size_t size) {
 #if defined(MADV_HUGEPAGE)
-  // Below a few large pages the gain is nil and the rounding costs memory.
-  constexpr size_t kMinSize = size_t{4} << 20;
-  if (size < kMinSize) return;
   const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
   uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
   uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
@@ -168,6 +165,12 @@ void AdviseLargePages(void* data, size_t size) {
   (void)data;
   (void)size;
 #endif
+}
+
+void AdviseLargePages(void* data, size_t size) {
+  // Below a few large pages the gain is nil and the rounding costs memory.
+  constexpr size_t kMinSize = size_t{4} << 20;
+  if (size >= kMinSize) AdviseLargePagesInside(data, size);
 }
 
 }  // namespace os

@@ -178,6 +178,8 @@ void Close(int handle) {
 
 void AdviseLargePages(void*, size_t) {}
 
+void AdviseLargePagesInside(void*, size_t) {}
+
 void DiscardUnusedPages(void*, size_t) {}
 
 }  // namespace os
