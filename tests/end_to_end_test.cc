@@ -226,9 +226,10 @@ TEST_F(WorkedExampleTest, ExampleFormFileIsItsFormText) {
 }
 
 // The worked example's form file replaced by its form text gives the same
-// component unit and resource.
+// component unit, and the resource the binary form gives in the 32-bit file:
+// form text is what the later versions write.
 TEST_F(WorkedExampleTest, TextFormFileGivesTheSameComponentUnitAndResource) {
-  ASSERT_EQ(RunNavroExe({"unit1", "panelx", "Samples"}, dir_.path()).exit_code, 0);
+  ASSERT_EQ(RunNavroExe({"--res32", "unit1", "panelx", "Samples"}, dir_.path()).exit_code, 0);
   ScopedTempDir text_dir;
   WriteFile(text_dir.File("unit1.pas"), pas_);
   WriteFile(text_dir.File("unit1.dfm"), ExampleFile("unit1.txt"));
@@ -412,12 +413,15 @@ TEST(EndToEndTest, ConvertsTheCorpus) {
                        r.err.find(
                            " it comes from; rename it in the form first, or name the "
                            "class with --class.\n[OK]\n") != std::string::npos;
-      EXPECT_TRUE(line_missing || no_component || ancestor || unnamed || own_class) << r.err;
+      bool damaged = r.err.find(" is damaged: its line ends were converted") != std::string::npos;
+      EXPECT_TRUE(line_missing || no_component || ancestor || unnamed || own_class || damaged)
+          << r.err;
       EXPECT_EQ(ListDir(dir.path()), Sorted({base + ".dfm", base + ".pas"}));
       ++outcomes[line_missing   ? "line missing"
                  : no_component ? "no component"
                  : ancestor     ? "ancestor"
                  : unnamed      ? "unnamed first component"
+                 : damaged      ? "line ends converted"
                                 : "named like its class"];
       continue;
     }
@@ -617,6 +621,26 @@ TEST_F(LaterFormEndToEndTest, ComponentFromAnAncestorFormStops) {
   EXPECT_EQ(r.err, Box("Error", "Component GrpFormat comes from an ancestor form or a frame."));
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(ListDir(dir.path()), Sorted({base_ + ".dfm", base_ + ".pas"}));
+}
+
+// 077's binary form file went through a text transfer: every LF became
+// CR LF, its resource header's too. The run tells so before it writes
+// anything, and navro-form says the same.
+TEST_F(CorpusPairTest, FormFileWithConvertedLineEndsStops) {
+  ScopedTempDir dir;
+  auto r = Convert("077", dir);
+  const std::string message = "Form file " + base_ +
+                              ".dfm is damaged: its line ends were converted (CR LF for LF), as a "
+                              "text transfer does to a binary file; check it out again as binary.";
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, Box("Error", message));
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ListDir(dir.path()), Sorted({base_ + ".dfm", base_ + ".pas"}));
+
+  r = testing::RunProgram(testing::NavroFormExe(), {"check", base_ + ".dfm"}, dir.path());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "navro-form: " + base_ + ".dfm: " + message + "\n");
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

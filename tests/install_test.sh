@@ -37,7 +37,7 @@ navro_form=$prefix/bin/navro-form
 # -- the two options
 out=$("$navro" --version) && [[ $out == "Navro V2.02" ]] && pass "--version" ||
   fail "--version printed '$out' (exit $?)"
-out=$("$navro" --help) && [[ $out == "Usage: navro [--res16 | --res32] [--class NAME] <SourceUnit> <TargetUnit> [PaletteTab]"* ]] &&
+out=$("$navro" --help) && [[ $out == "Usage: navro [--res16 | --res32] [--class NAME] [--whole-form] [--ancestor UNIT]"* ]] &&
   pass "--help" || fail "--help printed '$out'"
 
 out=$("$navro_form" --version) && [[ $out == "navro-form V2.02" ]] && pass "navro-form --version" ||
@@ -96,7 +96,8 @@ if command -v man >/dev/null 2>&1; then
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS MESSAGES "EXIT STATUS" FILES EXAMPLES; do
     grep -q "^$section\$" <<<"$page" || missing+=" $section"
   done
-  if [[ -z $missing ]] && grep -q "navro \[--res16 | --res32\] \[--class NAME\] SourceUnit TargetUnit" <<<"$page" &&
+  if [[ -z $missing ]] && tr '\n' ' ' <<<"$page" | tr -s ' ' |
+       grep -q "navro \[--res16 | --res32\] \[--class NAME\] \[--whole-form\] \[--ancestor UNIT\] SourceUnit" &&
      [[ ! -s $work/man.err ]]; then
     pass "man -l renders the page"
   else

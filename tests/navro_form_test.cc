@@ -83,6 +83,11 @@ TEST(NavroFormTest, CommandsConvertCheckAndFailCleanly) {
   const std::string dfm = ExampleDfm(), text = ExampleText();
   const std::string bad_dfm = dfm.substr(0, 60);  // ends inside the form stream
   const std::string bom_text = "\xEF\xBB\xBF" + text;
+  // The example as a text transfer leaves it: every LF byte became CR LF.
+  const std::string crlf_dfm = testing::ReplacedAll(dfm, "\n", "\r\n");
+  const std::string crlf_message =
+      " is damaged: its line ends were converted (CR LF for LF), as a text transfer does to a "
+      "binary file; check it out again as binary.\n";
   // What navro writes for the example, and 32-bit files of other contents:
   // its empty entry alone; cut inside the form's entry; an entry that is no
   // form (its data lacks the signature) and two forms, the first one taken.
@@ -98,6 +103,7 @@ TEST(NavroFormTest, CommandsConvertCheckAndFailCleanly) {
                                                     {"bad.dfm", bad_dfm},
                                                     {"bad.txt", kBadText},
                                                     {"bom.txt", bom_text},
+                                                    {"crlf.dfm", crlf_dfm},
                                                     {"old.dfm", "keep"},
                                                     {"old.txt", "keep"},
                                                     {"panelx.res", res32},
@@ -166,6 +172,22 @@ TEST(NavroFormTest, CommandsConvertCheckAndFailCleanly) {
        1,
        "",
        "bad.txt: ''='' expected on line 2",
+       {},
+       {}},
+      {"line ends converted by a text transfer",
+       {"check", "crlf.dfm"},
+       "",
+       1,
+       "",
+       "navro-form: crlf.dfm: Form file crlf.dfm" + crlf_message,
+       {},
+       {}},
+      {"its text is not written",
+       {"text", "crlf.dfm", "-o", "new.txt"},
+       "",
+       1,
+       "",
+       "navro-form: crlf.dfm: Form file crlf.dfm" + crlf_message,
        {},
        {}},
       {"no resource passes as binary",

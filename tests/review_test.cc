@@ -46,8 +46,8 @@ const char kTimer[] = "  object Timer1: TTimer\n    Left = 4\n    Top = 4\n  end
 std::string Summary(const std::string& target, const std::string& ancestor,
                     const std::string& review) {
   return "Navro V2.02: Information\nComponent unit created.\n\nSource file: " + target +
-         ".pas\nResource file: " + target + ".res\nComponent: TPanel1\nAncestor: " + ancestor +
-         review + "\n[OK]\n";
+         ".pas\nResource file: " + target +
+         ".res (32-bit)\nComponent: TPanel1\nAncestor: " + ancestor + review + "\n[OK]\n";
 }
 
 // The number of the first line of `text` from line `after` + 1 on that holds
@@ -97,7 +97,7 @@ TEST(ReviewTest, PlacesOfSmallUnits) {
        {},
        "    procedure Close;\r\n"},
       {"in comments and strings",
-       "begin\r\n  { Close } Caption := 'Close'; // ShowModal\r\nend;\r\n",
+       "begin\r\n  { Close } Hint := 'Close'; // ShowModal\r\nend;\r\n",
        {}},
       {"a routine with a local of that name",
        "var\r\n  Position: Integer;\r\nbegin\r\n  Position := 1;\r\nend;\r\n",
@@ -109,7 +109,8 @@ TEST(ReviewTest, PlacesOfSmallUnits) {
       {"a label first with two controls after it",
        "begin\r\n  Close;\r\nend;\r\n",
        {{"  TPanel1 = class(TLabel)",
-         "TLabel cannot hold controls; the 2 controls placed on it will not be shown"},
+         "TLabel cannot hold controls; the 2 controls placed on it will not be shown"
+         "; --whole-form keeps the form's layout"},
         {"  Close;", "Close belongs to forms; check that TLabel has it"}},
        "",
        "TLabel",
@@ -118,7 +119,8 @@ TEST(ReviewTest, PlacesOfSmallUnits) {
       {"an image first with one control after it",
        "begin\r\nend;\r\n",
        {{"  TPanel1 = class(TIMAGE)",
-         "TIMAGE cannot hold controls; the control placed on it will not be shown"}},
+         "TIMAGE cannot hold controls; the control placed on it will not be shown"
+         "; --whole-form keeps the form's layout"}},
        "",
        "TIMAGE",
        kButton},
@@ -169,8 +171,9 @@ TEST(ReviewTest, ListNamesTheTargetSafely) {
                            "\nPalette: Samples\nReview: 1 place (standard error)"));
 }
 
-// The corpus units that the issue names: 001 uses its form variable only in
-// its own method, which names Self now; the others list their places.
+// Corpus units: 001 uses its form variable only in its own method, which
+// names Self now, but a button lies below its panel; the others show what
+// their first component cannot hold and what of the form is lost.
 TEST(ReviewTest, CorpusUnits) {
   std::string corpus = testing::CorpusDir();
   if (corpus.empty()) GTEST_SKIP() << "no corpus of form units";
@@ -179,21 +182,33 @@ TEST(ReviewTest, CorpusUnits) {
     const char* base;
     std::vector<std::string> places;  // "LINE: TEXT"
   } cases[] = {
-      {"001", "ABOUT", {}},
+      {"001",
+       "ABOUT",
+       {"9: the control placed on Panel1 lies outside its 337 x 153 and will not show as on "
+        "the form; --whole-form keeps the form's layout",
+        "9: the form's ActiveControl = OKButton is not carried over"}},
       {"009",
        "INTRO",
-       {"10: TImage cannot hold controls; the 6 controls placed on it will not be shown"}},
+       {"10: TImage cannot hold controls; the 6 controls placed on it will not be shown; "
+        "--whole-form keeps the form's layout"}},
       {"013",
        "INSTRUCT",
-       {"10: TLabel cannot hold controls; the 2 controls placed on it will not be shown",
+       {"10: TLabel cannot hold controls; the 2 controls placed on it will not be shown; "
+        "--whole-form keeps the form's layout",
+        "10: the form's ActiveControl = BitBtnOk is not carried over",
         "50: ModalResult belongs to forms; check that TLabel has it"}},
       {"022",
        "PROG_1",
-       {"10: TBevel cannot hold controls; the 12 controls placed on it will not be shown",
+       {"10: TBevel cannot hold controls; the 12 controls placed on it will not be shown; "
+        "--whole-form keeps the form's layout",
+        "10: the form's Menu = MainMenu1 is not carried over",
+        "52: the form's OnClose = FormClose is not carried over; nothing calls FormClose",
         "324: Close belongs to forms; check that TBevel has it"}},
       {"031",
        "FLAGEDITOR",
-       {"133: ShowModal belongs to forms; check that TCheckBox has it",
+       {"10: the 33 controls placed on Bit0 lie outside its 150 x 17 and will not show as on the "
+        "form; --whole-form keeps the form's layout",
+        "133: ShowModal belongs to forms; check that TCheckBox has it",
         "144: ShowModal belongs to forms; check that TCheckBox has it",
         "171: ShowModal belongs to forms; check that TCheckBox has it",
         "193: ShowModal belongs to forms; check that TCheckBox has it",

@@ -434,12 +434,20 @@ void LineList::LoadFromFile(const std::string& file_name) {
   Adopt(stream.ReadToEnd());
 }
 
-void LineList::SaveToFile(const std::string& file_name) const {
+void LineList::SaveToFile(const std::string& file_name, std::string_view line_end) const {
   FileStream stream(file_name, FileStream::kCreate);
-  SaveToStream(stream);
+  SaveToStream(stream, line_end);
 }
 
-void LineList::SaveToStream(Stream& stream) const {
+std::string_view LineList::LoadedLineEnd() const {
+  if (!text_) return "\r\n";
+  size_t end = text_->find_first_of("\r\n");
+  if (end == std::string::npos) return "\r\n";
+  if ((*text_)[end] == '\n') return "\n";
+  return end + 1 < text_->size() && (*text_)[end + 1] == '\n' ? "\r\n" : "\r";
+}
+
+void LineList::SaveToStream(Stream& stream, std::string_view line_end) const {
   // Written in blocks, so that a large list never needs a second copy in memory.
   constexpr size_t kBlock = 1 << 16;
   std::string block;
@@ -451,11 +459,11 @@ void LineList::SaveToStream(Stream& stream) const {
       if (!block.empty()) stream.Write(block);
       block.clear();
       stream.Write(line.data(), line.size());
-      block += "\r\n";
+      block += line_end;
       continue;
     }
     block += line;
-    block += "\r\n";
+    block += line_end;
     if (block.size() >= kBlock) {
       stream.Write(block);
       block.clear();

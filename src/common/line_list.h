@@ -118,9 +118,15 @@ class LineList {
 
   // Throws EFOpenError / EReadError as the file stream does.
   void LoadFromFile(const std::string& file_name);
-  // Creates or replaces the file; throws EFCreateError / EWriteError.
-  void SaveToFile(const std::string& file_name) const;
-  void SaveToStream(Stream& stream) const;
+  // Creates or replaces the file, each line followed by `line_end`; throws
+  // EFCreateError / EWriteError.
+  void SaveToFile(const std::string& file_name, std::string_view line_end = "\r\n") const;
+  void SaveToStream(Stream& stream, std::string_view line_end = "\r\n") const;
+
+  // The line end of the first line of the loaded text, as it was written
+  // there: CR LF, LF or CR; CR LF when that line had none, or nothing was
+  // loaded.
+  std::string_view LoadedLineEnd() const;
 
  private:
   size_t GapLength() const { return gap_end_ - gap_start_; }

@@ -88,6 +88,29 @@ TEST(LineListTest, KeepsLongLinesWholeThroughSaveAndLoad) {
   EXPECT_EQ(Lines(back), Lines(list));
 }
 
+// A list saved with the line end its text was loaded with gives that text
+// back; a long line goes out the same way.
+TEST(LineListTest, SavesWithTheLineEndOfTheLoadedText) {
+  struct Case {
+    const char* text;
+    const char* line_end;
+  } cases[] = {
+      {"a\nb\r\n", "\n"}, {"a\r\nb\n", "\r\n"}, {"a\rb\n", "\r"}, {"", "\r\n"}, {"a", "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LineList list;
+    list.SetText(c.text);
+    EXPECT_EQ(list.LoadedLineEnd(), c.line_end);
+  }
+  testing::ScopedTempDir dir;
+  std::string long_line(100000, 'x');
+  LineList list;
+  list.SetText("short\n" + long_line + "\n\n");
+  list.SaveToFile(dir.File("t.txt"), list.LoadedLineEnd());
+  EXPECT_EQ(testing::ReadFile(dir.File("t.txt")), "short\n" + long_line + "\n\n");
+}
+
 TEST(LineListTest, InsertAndDeleteAtTheEndsAndInTheMiddle) {
   LineList list = Make({"b", "c"});
   list.Insert(0, "a");

@@ -14,6 +14,10 @@ class TNAVRO : public JobFields {
  public:
   // Checks the arguments and files; may ask before the target is replaced.
   void CheckParams();
+  // With --ancestor: reads the ancestor's component unit and the objects its
+  // resources hold; reports and aborts when it has no component class with
+  // a resource or its resource is missing.
+  void ReadAncestor();
   // Looks whether the source unit is for a 32-bit compiler (unless an option
   // chose the format), then writes the component's resource file and fills
   // the four class fields.

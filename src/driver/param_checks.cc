@@ -1,6 +1,9 @@
 // CheckParams: the first stage. Gives both unit names the extension ".pas",
 // makes sure the source pair exists and differs from the target, and asks
 // before an existing target unit is replaced.
+#include <initializer_list>
+#include <string>
+
 #include "common/show_msg.h"
 #include "driver/navro_job.h"
 #include "platform/file_system.h"
@@ -11,10 +14,21 @@ namespace navro {
 
 namespace {
 
+// The first of `names` that exists, in the spelling given or, where names
+// are case-sensitive, in another letter case; empty when none does.
+std::string FirstExisting(std::initializer_list<std::string> names) {
+  for (const std::string& name : names) {
+    std::string found = FindFileAnyCase(name);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
 // True when writing the target's unit or resource file would write into one
 // of the source files under another name (a link, or "./unit1" for "unit1").
-bool TargetOverlapsSource(const std::string& source_unit, const std::string& target_unit) {
-  const std::string sources[] = {source_unit, ChangeFileExt(source_unit, ".dfm")};
+bool TargetOverlapsSource(const std::string& source_unit, const std::string& form_file,
+                          const std::string& target_unit) {
+  const std::string sources[] = {source_unit, form_file};
   const std::string targets[] = {target_unit, ChangeFileExt(target_unit, ".res")};
   for (const std::string& target : targets) {
     for (const std::string& source : sources) {
@@ -33,12 +47,20 @@ void TNAVRO::CheckParams() {
         kMbIconError);
   }
   SourceUnit = ChangeFileExt(SourceUnit, ".pas");
-  std::string form_file = ChangeFileExt(SourceUnit, ".dfm");
-  if (!FileExists(SourceUnit) || !FileExists(form_file)) {
-    ReportAndAbort(Format("File %s and/or %s not found.", {SourceUnit, form_file}), kMbIconError);
+  // Lazarus keeps units as ".pp" too and forms as ".lfm"; a Delphi name is
+  // taken first. Units copied from systems that ignore letter case may be
+  // spelled in another one.
+  std::string unit = FirstExisting({SourceUnit, ChangeFileExt(SourceUnit, ".pp")});
+  if (!unit.empty()) SourceUnit = unit;
+  FormFile = ChangeFileExt(SourceUnit, ".dfm");
+  std::string form_file =
+      unit.empty() ? std::string() : FirstExisting({FormFile, ChangeFileExt(SourceUnit, ".lfm")});
+  if (form_file.empty()) {
+    ReportAndAbort(Format("File %s and/or %s not found.", {SourceUnit, FormFile}), kMbIconError);
   }
+  FormFile = form_file;
   TargetUnit = ChangeFileExt(TargetUnit, ".pas");
-  if (TargetUnit == SourceUnit || TargetOverlapsSource(SourceUnit, TargetUnit)) {
+  if (TargetUnit == SourceUnit || TargetOverlapsSource(SourceUnit, FormFile, TargetUnit)) {
     ReportAndAbort("Target unit = source unit.", kMbIconError);
   }
   if (!FileExists(TargetUnit)) return;

@@ -9,7 +9,8 @@
 namespace navro {
 
 const char kUsageText[] =
-    "Usage: navro [--res16 | --res32] [--class NAME] <SourceUnit> <TargetUnit> [PaletteTab]\n"
+    "Usage: navro [--res16 | --res32] [--class NAME] [--whole-form] [--ancestor UNIT]\n"
+    "             <SourceUnit> <TargetUnit> [PaletteTab]\n"
     "       navro --help | --version\n"
     "\n"
     "Converts a Delphi form unit, SourceUnit.pas with its form file\n"
@@ -26,11 +27,38 @@ const char kUsageText[] =
     "write; otherwise it is the 16-bit resource file that Delphi 1 links. The\n"
     "option --res16 or --res32, before the unit names, chooses the format instead.\n"
     "\n"
+    "Lazarus form units convert too: SourceUnit.pp where there is no .pas, the\n"
+    "form text SourceUnit.lfm where there is no .dfm. Such a unit, or one that\n"
+    "loads {$R *.lfm} or its own .lrs, gets the 32-bit resource, {$R *.res} in\n"
+    "place of each form directive and the line ends of its source.\n"
+    "\n"
     "The new class is named T followed by the first component's name, unless\n"
     "--class NAME, before the unit names, names it: NAME is a Pascal identifier\n"
     "of at most 63 characters and no reserved word. It names the class, its\n"
     "resource and its registration; it must differ from the component's class,\n"
     "from the component's name and from the form variable's name.\n"
+    "\n"
+    "With --whole-form, before the unit names, the whole form becomes the\n"
+    "component instead: a TPanel descendant, TForm1Panel for TForm1 (or --class\n"
+    "NAME), that holds every component of the form where the form held it. It\n"
+    "takes the form's client size, font, colour, hint, cursor, popup menu and\n"
+    "mouse, drag and resize events; the form's caption, position, border, menu,\n"
+    "KeyPreview, ActiveControl and window events (OnShow, OnClose, ...) are not\n"
+    "carried. Every component stays a field of the class and the unit gets\n"
+    "ExtCtrls in its uses clause. Use it when other controls sit beside the\n"
+    "first component; without it the first component must hold the rest.\n"
+    "\n"
+    "A form that inherits from another form stores only what differs from it.\n"
+    "Convert the top ancestor with --whole-form, then each descendant with\n"
+    "--ancestor UNIT (it implies --whole-form; not with --res16), UNIT being the\n"
+    "unit written for the level above: the new class derives from UNIT's class,\n"
+    "whose constructor loads UNIT.res, and reads its own resource of differences\n"
+    "over it. UNIT replaces the ancestor form's unit in the uses clause.\n"
+    "\n"
+    "After a good run, the places of the new unit to review by hand are listed\n"
+    "on standard error as FILE:LINE: TEXT: members of forms used in its methods,\n"
+    "the form's events and properties the component does not carry, and\n"
+    "controls the first component cannot show.\n"
     "\n"
     "Every message is a box; before an existing TargetUnit.pas is replaced the\n"
     "program asks, and No is the default answer.\n"
@@ -41,7 +69,12 @@ const char kUsageText[] =
     "Example: navro unit1 panelx Samples\n"
     "  reads unit1.pas and unit1.dfm, writes panelx.pas and panelx.res.\n"
     "Example: navro --class TAddressPanel unit1 panelx Samples\n"
-    "  the same, with the class TAddressPanel where the first gives TPanel1.\n";
+    "  the same, with the class TAddressPanel where the first gives TPanel1.\n"
+    "Example: navro --whole-form unit1 panelx Samples\n"
+    "  the class TForm1Panel = class(TPanel), holding Panel1 and Edit1.\n"
+    "Example: navro --whole-form basedlg basecomp\n"
+    "         navro --ancestor basecomp namedlg namecomp\n"
+    "  TNameDialogPanel = class(TBaseDialogPanel), level by level.\n";
 
 std::optional<int> RunProgramOption(const std::vector<std::string>& args, std::ostream& out) {
   if (args.empty()) return std::nullopt;
@@ -106,6 +139,20 @@ ConversionOptions ParseConversionOptions(const std::vector<std::string>& args) {
       next += 2;
       continue;
     }
+    if (arg == "--ancestor") {
+      if (options.ancestor_unit || next + 1 == args.size() || args[next + 1].empty()) {
+        options.valid = false;
+      }
+      options.ancestor_unit = next + 1 < args.size() ? args[next + 1] : std::string();
+      next += 2;
+      continue;
+    }
+    if (arg == "--whole-form") {
+      if (options.whole_form) options.valid = false;
+      options.whole_form = true;
+      ++next;
+      continue;
+    }
     ResourceFormat format;
     if (arg == "--res16") {
       format = ResourceFormat::k16Bit;
@@ -119,6 +166,9 @@ ConversionOptions ParseConversionOptions(const std::vector<std::string>& args) {
     ++next;
   }
   next = std::min(next, args.size());
+  if (options.ancestor_unit && options.forced_format == ResourceFormat::k16Bit) {
+    options.valid = false;
+  }
   return options;
 }
 

@@ -8,6 +8,8 @@
 #include "common/show_msg.h"
 #include "formconv/form_file.h"
 #include "formconv/form_text.h"
+#include "formconv/inherited_form_extraction.h"
+#include "formconv/whole_form_extraction.h"
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
 #include "platform/file_system.h"
@@ -190,15 +192,18 @@ class FormConversion {
   // learnt of the form stream. A form file that is form text itself is
   // first read into a form stream, so that the text the edit works on is
   // always the writer's.
+  // A Lazarus form file is form text by its name.
   FormStreamFacts FormToText(std::string& text, std::string& form_file_bytes) {
     target_.reset();
-    source_ =
-        std::make_unique<FileStream>(ChangeFileExt(job_.SourceUnit, ".dfm"), FileStream::kOpenRead);
+    const std::string form_file =
+        job_.FormFile.empty() ? ChangeFileExt(job_.SourceUnit, ".dfm") : job_.FormFile;
+    source_ = std::make_unique<FileStream>(form_file, FileStream::kOpenRead);
     ReleaseSlots release(*this);
     auto scratch = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kCreate);
     FileStream& file = *scratch;
     target_ = std::move(scratch);
-    source_ = FormFileResourceStream(std::move(source_));
+    bool form_text = false;
+    source_ = FormFileResourceStream(std::move(source_), IsLazarusFormFile(form_file), &form_text);
     FormStreamFacts facts;
     size_t written = 0;
     try {
@@ -210,6 +215,7 @@ class FormConversion {
       throw;
     }
     FillScratchFile(file, text);
+    facts.form_text = form_text;
     return facts;
   }
 
@@ -282,12 +288,17 @@ class ScratchFileGuard {
 };
 
 // The resource is 32-bit when the unit is for a 32-bit compiler: its uses
-// clause names Windows, or its form holds what only those versions write.
-// Otherwise it stays the 16-bit file that Delphi 1 links. An option decides
-// over both.
+// clause names Windows, or its form holds what only those versions write or
+// is form text, which Delphi 1 never reads; and for a Lazarus unit, since
+// Free Pascal reads no other. Otherwise it stays the 16-bit file that Delphi
+// 1 links. An option decides over all.
 ResourceFormat ChooseResourceFormat(const JobFields& job) {
   if (job.ForcedFormat) return *job.ForcedFormat;
-  return job.UsesWindows || job.LaterFormat ? ResourceFormat::k32Bit : ResourceFormat::k16Bit;
+  // The flags of a form that inherits are later content.
+  if (!job.AncestorUnit.empty()) return ResourceFormat::k32Bit;
+  return job.UsesWindows || job.LaterFormat || job.TextFormFile || job.LazarusUnit
+             ? ResourceFormat::k32Bit
+             : ResourceFormat::k16Bit;
 }
 
 // The class of the new component: the one the user gave, else "T" and the
@@ -382,19 +393,32 @@ void ConvertForm(JobFields& job) {
   std::string text;
   FormStreamFacts facts = conversion.FormToText(text, spare);
   job.LaterFormat = facts.later_format;
+  job.TextFormFile = facts.form_text;
   size_t start = 0;  // of the edited text in `text`
   {
     // The list's lines go before the text is read back; the text itself is
     // edited in place.
     LineList lines;
     conversion.LoadScratchText(lines, std::move(text), spare);
-    ExtractComponent(lines, job);
+    if (!job.AncestorUnit.empty()) {
+      ExtractInheritedForm(lines, job);
+    } else if (job.WholeForm) {
+      ExtractWholeForm(lines, job);
+    } else {
+      GatherFormFacts(lines, job);
+      ExtractComponent(lines, job);
+    }
     text = lines.TakeText(&start);
   }
   std::string_view edited = std::string_view(text).substr(start);
   conversion.RewriteScratchFile(edited);
   job.WrittenFormat = ChooseResourceFormat(job);
   conversion.TextToResource(edited, facts.stream_size, spare);
+}
+
+bool IsLazarusFormFile(const std::string& form_file) {
+  std::string name = ExtractFileName(form_file);
+  return name.size() > 4 && SameTextAscii(std::string_view(name).substr(name.size() - 4), ".lfm");
 }
 
 std::string TrimBlanks(std::string_view s) {

@@ -13,14 +13,16 @@ namespace navro {
 
 class LineList;
 
-// Reads job.SourceUnit's ".dfm", writes job.TargetUnit's ".res" (using the file
-// job.TargetUnit as scratch space, deleted on every way out) and fills
-// FormClass, ComponentClass, AncestorClass, IsControl, FollowingControls and
-// LaterFormat. Reports and aborts when the form holds no component; lets every
-// other failure pass.
+// Reads job.FormFile (job.SourceUnit's ".dfm" when it is empty), writes
+// job.TargetUnit's ".res" (using the file job.TargetUnit as scratch space,
+// deleted on every way out) and fills FormClass, ComponentClass,
+// AncestorClass, IsControl, FollowingControls and LaterFormat. A Lazarus form
+// file (IsLazarusFormFile) is read as form text whatever it holds. Reports
+// and aborts when the form holds no component; lets every other failure pass.
 //
 // The resource file is 32-bit when job.ForcedFormat says so or, without it,
-// when job.UsesWindows or job.LaterFormat is set; else 16-bit. WrittenFormat
+// when job.UsesWindows, job.LaterFormat or job.LazarusUnit is set; else
+// 16-bit. WrittenFormat
 // tells which it was.
 void ConvertForm(JobFields& job);
 
@@ -37,6 +39,10 @@ void ConvertForm(JobFields& job);
 // inherited) or the first component is a frame's instance (inline); throws
 // EListError when the text lacks the lines the layout guarantees.
 void ExtractComponent(LineList& lines, JobFields& job);
+
+// True when `form_file` is a Lazarus form file: its name ends in ".lfm" in
+// any letter case.
+bool IsLazarusFormFile(const std::string& form_file);
 
 // `s` without the characters of codes 0 to 32 at its start and end.
 std::string TrimBlanks(std::string_view s);

@@ -417,7 +417,9 @@ TEST_F(ConvertFormTest, UnnamedFirstComponentWritesNoResource) {
   EXPECT_EQ(testing::ReadFile(dir_.File("comp.res")), "older resource");
 }
 
-// A form file that is form text gives the resource its binary form gives.
+// A form file that is form text gives the resource its binary form gives, in
+// the 32-bit file: Delphi 1 never reads form text, so the form is a later
+// version's.
 TEST_F(ConvertFormTest, TextFormFileGivesTheResourceOfItsBinaryForm) {
   FormBuilder form;
   form.Object("TForm1", "Form1").Property("Caption").String("F").EndProperties();
@@ -426,6 +428,7 @@ TEST_F(ConvertFormTest, TextFormFileGivesTheResourceOfItsBinaryForm) {
   form.Object("TEdit", "Edit1").Property("Top").Int(56).EndProperties().EndObject();
   form.EndObject();
   WriteForm(form.Stream());
+  job_.ForcedFormat = ResourceFormat::k32Bit;
   ConvertForm(job_);
   std::string from_binary = testing::ReadFile(dir_.File("comp.res"));
 

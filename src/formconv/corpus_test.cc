@@ -576,11 +576,11 @@ TEST_F(CorpusTest, ConvertFormMakesTheFirstComponentTheRoot) {
     EXPECT_EQ(job.ComponentClass, "T" + first.substr(0, colon));
     EXPECT_EQ(job.AncestorClass, first.substr(colon + 2));
     EXPECT_EQ(testing::ListDir(out.path()), std::vector<std::string>{"comp.res"});
-    // A form of the later versions gives a 32-bit resource file; either is
-    // named after the new class, in capitals.
+    // A form of the later versions, and every text form file, gives a
+    // 32-bit resource file; either is named after the new class, in capitals.
     auto resource = testing::ReadOneResource(testing::ReadFile(out.File("comp.res")));
     ASSERT_TRUE(resource.has_value());
-    EXPECT_EQ(resource->is_32_bit, job.LaterFormat);
+    EXPECT_EQ(resource->is_32_bit, job.LaterFormat || job.TextFormFile);
     EXPECT_EQ(resource->name, UpperCase(job.ComponentClass));
     // The component's resource reads back, and its root has the new class.
     std::string text = ResourceToText(testing::ResourceOf(resource->data));

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace navro {
 
@@ -23,7 +24,23 @@ std::string FormFileResource(std::string content);
 // file is read whole and goes through FormFileResource. Throws what reading
 // `file` and FormFileResource throw; the stream it returns throws what
 // `file` throws.
-std::unique_ptr<Stream> FormFileResourceStream(std::unique_ptr<Stream> file);
+// With `always_text` the file is read as form text whatever it begins with,
+// so that a file that is text by its name and holds none gets the text
+// reader's error and its line. `was_text`, when given, tells whether the
+// file was read as form text.
+std::unique_ptr<Stream> FormFileResourceStream(std::unique_ptr<Stream> file,
+                                               bool always_text = false, bool* was_text = nullptr);
+
+// What the user is told of the form file `name` when a text transfer
+// converted its line ends (HasConvertedLineEnds), with the way to a good copy.
+std::string ConvertedLineEndsMessage(std::string_view name);
+
+// Stops the run when the form file `name` is a binary form file whose line
+// ends were converted: shows ConvertedLineEndsMessage as an error and raises
+// EAbort. Reads the first bytes only, so that the run stops before anything is
+// written. A file that cannot be opened passes: the conversion reports it
+// where it opens the file.
+void RefuseConvertedFormFile(const std::string& name);
 
 }  // namespace navro
 

@@ -25,4 +25,8 @@ bool IsFormText(std::string_view content) {
          SameTextAscii(word, "inline");
 }
 
+bool HasConvertedLineEnds(std::string_view content) {
+  return content.starts_with(std::string_view("\xFF\r\n\0", 4));
+}
+
 }  // namespace navro

@@ -14,6 +14,12 @@ namespace navro {
 // Looks at no more than the blanks and the first word.
 bool IsFormText(std::string_view content);
 
+// True when `content`, the start of a form file, is a binary form file whose
+// line ends a text transfer converted: the 16-bit resource header begins
+// FF 0A 00 (type 10 by number), and with its line feed turned into CR LF it
+// begins FF 0D 0A 00. Looks at the first four bytes only.
+bool HasConvertedLineEnds(std::string_view content);
+
 }  // namespace navro
 
 #endif  // FORMCONV_FORM_FILE_KIND_H_

@@ -42,5 +42,22 @@ TEST(FormFileKindTest, TellsFormTextByItsFirstWord) {
   }
 }
 
+TEST(FormFileKindTest, TellsABinaryFormFileWhoseLineEndsWereConverted) {
+  struct Row {
+    std::string content;
+    bool converted;
+  } rows[] = {
+      {std::string("\xFF\x0D\x0A\x00TFORM1\x00", 11), true},
+      {std::string("\xFF\x0A\x00TFORM1\x00\x30\x10", 11), false},  // as it should be
+      {"\xFF\x0D\x0A", false},                                     // too short to tell
+      {std::string("\xFF\x0D\x0A\x01", 4), false},
+      {"object Form1: TForm1\r\n", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.content);
+    EXPECT_EQ(HasConvertedLineEnds(row.content), row.converted);
+  }
+}
+
 }  // namespace
 }  // namespace navro

@@ -21,6 +21,9 @@ struct FormStreamFacts {
   bool later_format = false;
   // The form stream's length in bytes.
   size_t stream_size = 0;
+  // The form file was form text, which only the 32-bit versions and Lazarus
+  // write.
+  bool form_text = false;
 };
 
 // Reads one resource header and the form stream behind it from `source`'s position, writes the

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "common/show_msg.h"
+#include "formconv/form_file.h"
+#include "formconv/form_file_kind.h"
 #include "formconv/form_text.h"
 #include "formconv/resource_file.h"
 #include "formconv/resource_file_32.h"
@@ -87,12 +89,16 @@ void CopyAll(Stream& from, Stream& to) {
   }
 }
 
-// A form file as the commands take it. A 32-bit resource file becomes the
-// 16-bit form file of its form resource, built in memory.
+// A form file as the commands take it, `shown` the name it goes by in
+// messages. A 32-bit resource file becomes the 16-bit form file of its form
+// resource, built in memory. A binary form file whose line ends a text
+// transfer converted is refused (EInvalidImage) with the way to a good copy.
 class FormInput {
  public:
-  explicit FormInput(Stream& source) : sniffed_(source) {
-    if (sniffed_.IsText() || !IsResourceFile32(sniffed_.Head())) return;
+  FormInput(Stream& source, std::string_view shown) : sniffed_(source) {
+    if (sniffed_.IsText()) return;
+    if (HasConvertedLineEnds(sniffed_.Head())) throw EInvalidImage(ConvertedLineEndsMessage(shown));
+    if (!IsResourceFile32(sniffed_.Head())) return;
     std::string form_stream(FormStreamOfResource32(sniffed_.ReadToEnd()));
     resource_32_ = std::make_unique<MemoryStream>();
     WriteResource(*resource_32_, form_stream);
@@ -156,7 +162,7 @@ class FormToolRun {
     try {
       std::unique_ptr<FileStream> file;
       if (input != "-") file = std::make_unique<FileStream>(input, FileStream::kOpenRead);
-      FormInput source(file ? *file : streams_.input);
+      FormInput source(file ? *file : streams_.input, shown);
       if (options_.command == FormToolCommand::kCheck) {
         Check(source, shown);
       } else {

@@ -22,6 +22,12 @@ std::string ExtractFileName(const std::string& name);
 // links; directories and other special files are not files.
 bool FileExists(const std::string& name);
 
+// `name` when FileExists(name); else, where file names are case-sensitive,
+// the one file in `name`'s folder whose name differs from `name`'s last part
+// only in the letter case of A to Z (OKCANCL1.PAS for okcancl1.pas), with
+// `name`'s folder part in front. Empty when there is none, or more than one.
+std::string FindFileAnyCase(const std::string& name);
+
 // Deletes the file, or the symbolic link (not what it points to); returns
 // false when it could not, and leaves folders, fifos, sockets and devices.
 bool DeleteFile(const std::string& name);

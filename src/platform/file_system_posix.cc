@@ -1,4 +1,5 @@
 // POSIX implementation of the file-system layer.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -17,6 +19,36 @@ namespace navro {
 bool FileExists(const std::string& name) {
   struct stat st;
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FindFileAnyCase(const std::string& name) {
+  if (FileExists(name)) return name;
+  size_t slash = name.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+  std::string_view wanted = std::string_view(name).substr(folder.size());
+  if (wanted.empty()) return {};
+  auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  auto same = [&fold](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+  };
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return {};
+  std::string found;
+  int count = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!same(entry->d_name, wanted)) continue;
+    std::string candidate = folder + entry->d_name;
+    if (!FileExists(candidate)) continue;
+    found = std::move(candidate);
+    ++count;
+  }
+  ::closedir(dir);
+  // Two spellings of one name leave no way to tell which one is meant.
+  return count == 1 ? found : std::string();
 }
 
 bool DeleteFile(const std::string& name) {

@@ -86,6 +86,11 @@ unsigned ChunkSize(size_t count) {
 
 }  // namespace
 
+// Names are compared without letter case here already.
+std::string FindFileAnyCase(const std::string& name) {
+  return FileExists(name) ? name : std::string();
+}
+
 bool FileExists(const std::string& name) {
   if (name.empty()) return false;
   DWORD attributes = ::GetFileAttributesA(name.c_str());

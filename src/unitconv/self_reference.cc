@@ -10,13 +10,18 @@
 namespace navro {
 
 int ReplaceSelfReferences(LineList& lines, std::string_view component_class, std::string_view name,
-                          std::string_view second_name) {
+                          std::string_view second_name,
+                          std::vector<std::pair<int, size_t>>* name_selves) {
   std::string_view names[2];
   size_t count = 0;
-  for (std::string_view n : {name, second_name}) {
+  size_t name_index = 2;  // of `name` among the names looked for; 2 when it is not
+  const std::string_view given[2] = {name, second_name};
+  for (size_t g = 0; g < 2; ++g) {
+    std::string_view n = given[g];
     if (n.empty() || SameTextAscii(n, "Self") || (count == 1 && SameTextAscii(n, names[0]))) {
       continue;
     }
+    if (g == 0) name_index = count;
     names[count++] = n;
   }
   std::vector<CodeUse> uses = FindCodeUses(lines, component_class, std::span(names, count));
@@ -29,7 +34,11 @@ int ReplaceSelfReferences(LineList& lines, std::string_view component_class, std
     line.clear();
     size_t done = 0;
     for (; i < uses.size() && uses[i].line == index; ++i) {
-      line.append(old.substr(done, uses[i].column - done)).append("Self");
+      line.append(old.substr(done, uses[i].column - done));
+      if (name_selves != nullptr && uses[i].name == name_index) {
+        name_selves->emplace_back(index, line.size());
+      }
+      line.append("Self");
       done = uses[i].column + uses[i].length;
     }
     line.append(old.substr(done));

@@ -5,7 +5,10 @@
 #ifndef UNITCONV_SELF_REFERENCE_H_
 #define UNITCONV_SELF_REFERENCE_H_
 
+#include <cstddef>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/line_list.h"
 
@@ -22,9 +25,12 @@ namespace navro {
 // them), that name; and every routine that is no method of the class, since
 // it has no Self. Only lines with a use change, and in them only the bytes of
 // the identifier (an escaped &name included). One pass, linear in the size of
-// the text. Returns the number of uses replaced.
+// the text. Returns the number of uses replaced. With `name_selves`, adds
+// the place (line, column in the rewritten line) of each Self that replaced
+// `name`, in the order of the text.
 int ReplaceSelfReferences(LineList& lines, std::string_view component_class, std::string_view name,
-                          std::string_view second_name = {});
+                          std::string_view second_name = {},
+                          std::vector<std::pair<int, size_t>>* name_selves = nullptr);
 
 }  // namespace navro
 

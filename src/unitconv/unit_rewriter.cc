@@ -1,5 +1,6 @@
 #include "unitconv/unit_rewriter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -10,19 +11,25 @@
 #include "common/case_folding.h"
 #include "common/line_list.h"
 #include "common/show_msg.h"
+#include "platform/exceptions.h"
 #include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
+#include "unitconv/ancestor_unit_edits.h"
 #include "unitconv/code_uses.h"
-#include "unitconv/line_search.h"
+#include "unitconv/component_units.h"
 #include "unitconv/review_places.h"
 #include "unitconv/self_reference.h"
 #include "unitconv/tracked_lines.h"
 #include "unitconv/unit_structure.h"
+#include "unitconv/uses_entry.h"
 
 namespace navro {
 
 namespace {
+
+// The unit a panel component needs in its interface uses clause.
+constexpr char kPanelUnit[] = "ExtCtrls";
 
 const char kBanner[] = "Component unit created.";
 
@@ -61,19 +68,51 @@ bool RenameQualifiers(std::string_view line, std::string_view key, std::string_v
   return true;
 }
 
+// What the rewriting tells the user when the unit lacks a place it needs:
+// the place is named by the key of its line in the IDE's layout. The form
+// stage has already written the component's resource; without the unit it
+// is of no use, so it goes, and no target file is left behind.
+class MissingLineReport {
+ public:
+  explicit MissingLineReport(const JobFields& job) : job_(job) {}
+
+  // Shows "Line "KEY" not found in SOURCE." (the key in capitals), deletes
+  // the target's ".res" file (a missing one is no error) and raises EAbort.
+  [[noreturn]] void ReportMissingLine(std::string_view key) const {
+    ShowMsg(Format("Line \"%s\" not found in %s.", {UpperCase(key), job_.SourceUnit}),
+            kMbIconError);
+    DeleteFile(ChangeFileExt(job_.TargetUnit, ".res"));
+    Abort();
+  }
+
+ private:
+  const JobFields& job_;
+};
+
 // The rewriting itself, on the loaded lines. The places come from the
 // unit's structure, read once before the first edit; the comments name what
 // each group of edits achieves in the generated unit.
 class UnitRewriter {
  public:
   UnitRewriter(LineList& lines, const JobFields& job)
-      : lines_(lines), job_(job), ed_(lines, job), edits_(lines) {}
+      : lines_(lines), job_(job), ed_(job), edits_(lines) {}
 
   RewrittenUnit Run() {
-    s_ = ReadUnitStructure(lines_, job_.FormClass, job_.ComponentName);
+    bool inherits = !job_.AncestorUnit.empty();
+    s_ = ReadUnitStructure(lines_, job_.FormClass, job_.ComponentName,
+                           ChangeFileExt(ExtractFileName(job_.SourceUnit), ""), inherits);
+    // The uses clause as it stands before the first edit: its places are
+    // followed through the edits from there.
+    if (job_.WholeForm) panel_uses_ = FindInterfaceUses(lines_, kPanelUnit);
+    if (inherits) {
+      uses_ = InterfaceUses(lines_);
+      source_classes_ = InterfaceClasses(lines_);
+    }
     RewriteHeadingAndResource();
     DeleteFormVariable();
     RewriteClassHeader();
+    if (job_.WholeForm) AddPanelUnit();
+    if (inherits) RewriteAncestorUses();
     CollectConstructor();
     CollectDestructor();
     if (!s_.class_closed) ed_.ReportMissingLine("  end;");
@@ -81,7 +120,12 @@ class UnitRewriter {
     InsertDeclarationsAndBodies();
     RewriteRegistration();
     RenameMethodQualifiers();
-    return {s_.form_variable_name};
+    RewrittenUnit unit;
+    unit.form_variable = s_.form_variable_name;
+    unit.create_moved = s_.create_declaration.found();
+    unit.destroy_moved = s_.destroy_declaration.found();
+    if (inherits) unit.ancestor_places = AncestorPlaces();
+    return unit;
   }
 
  private:
@@ -129,13 +173,36 @@ class UnitRewriter {
   void RewriteHeadingAndResource() {
     if (!s_.interface_keyword.found()) ed_.ReportMissingLine("interface");
     if (!s_.heading.found()) ed_.ReportMissingLine("unit ");
-    if (!s_.resource_directive.found()) ed_.ReportMissingLine("{$R *.DFM}");
-    // The directive first: a heading written around it (unit U{$R *.DFM}X;)
+    if (s_.form_loads.empty()) ed_.ReportMissingLine("{$R *.DFM}");
+    // The directives first: a heading written around one (unit U{$R *.DFM}X;)
     // then replaces it with the rest, while the other way round the
     // directive would be looked up inside text already gone.
-    ReplaceSpan(s_.resource_directive, "{$R *.RES}", "{$R *.RES}");
+    RewriteFormLoads();
     std::string heading = "unit " + ChangeFileExt(ExtractFileName(job_.TargetUnit), "") + ";";
     ReplaceSpan(s_.heading, heading, heading);
+  }
+
+  // Every directive that loaded the form, in every branch of the unit's
+  // conditionals, loads the component's resource instead, so the one file
+  // serves each compiler the unit was written for. The include of the
+  // unit's own Lazarus resource file gives way to the component's directive
+  // where it stands, unless a form directive outside every conditional
+  // links the resource already: a resource linked twice does not link.
+  // Lazarus runs mostly where file names are case-sensitive, and the
+  // compiler looks for the file as the directive spells it.
+  void RewriteFormLoads() {
+    const char* directive = job_.LazarusUnit ? "{$R *.res}" : "{$R *.RES}";
+    bool linked_always = false;
+    for (const UnitStructure::FormLoad& load : s_.form_loads) {
+      linked_always |= load.kind != FormDirective::kLazarusResource && !load.conditional;
+    }
+    for (const UnitStructure::FormLoad& load : s_.form_loads) {
+      if (load.kind == FormDirective::kLazarusResource && linked_always) {
+        DeleteSpan(load.span, false);
+      } else {
+        ReplaceSpan(load.span, directive, directive);
+      }
+    }
   }
 
   // The form variable has no place in a component unit. Its "var" goes too
@@ -154,6 +221,87 @@ class UnitRewriter {
     std::string header = job_.ComponentClass + " = class(" + job_.AncestorClass + ")";
     ReplaceSpan(s_.class_header, "  " + header, header);
     if (s_.component_field.found()) DeleteSpan(s_.component_field, false);
+  }
+
+  // A whole form's component is a panel: the unit that declares the class
+  // must be in the interface uses clause, or in a new one.
+  void AddPanelUnit() {
+    const UsesPlace& uses = panel_uses_;
+    if (uses.names_unit) return;
+    if (uses.clause_end.found()) {
+      SourcePos end = edits_.Now(uses.clause_end);
+      edits_.Replace(end, end, std::string(", ") + kPanelUnit);
+      return;
+    }
+    if (uses.has_clause) return;  // a clause never closed: nothing sound to add to
+    SourcePos after = edits_.Now(s_.interface_keyword);
+    after.column += std::string_view("interface").size();
+    int at = after.line + 1;
+    if (!HoldsNoCode(lines_.Get(after.line).substr(after.column))) {
+      edits_.Split(after);
+    }
+    edits_.InsertLine(at, std::string("uses ") + kPanelUnit + ";");
+    edits_.InsertLine(at, "");
+  }
+
+  // The component derives from the ancestor's component, whose unit takes
+  // the place of the ancestor form's unit; where no entry names that unit
+  // (it is not beside the source), the component's unit is added.
+  void RewriteAncestorUses() {
+    if (!uses_.found()) return;
+    std::string unit = ChangeFileExt(ExtractFileName(job_.AncestorUnit), "");
+    AncestorUsesPlan plan = PlanAncestorUses(uses_, source_classes_, job_.FormClass,
+                                             FolderOf(job_.SourceUnit), job_.AncestorLevels);
+    // The uses clause lies above every edit made so far but the heading's,
+    // which keeps its lines when the heading stood alone on them.
+    if (plan.replaced >= 0) {
+      const UsesEntry& entry = uses_.entries[plan.replaced];
+      edits_.Replace(edits_.Now(entry.span.begin), edits_.Now(entry.span.end), unit);
+    } else {
+      SourcePos end = edits_.Now(uses_.end);
+      edits_.Replace(end, end, ", " + unit);
+      pending_places_.push_back({uses_.keyword, AddedUnitReview(unit)});
+    }
+    for (int index : plan.ancestor_form_units) {
+      const UsesEntry& entry = uses_.entries[index];
+      pending_places_.push_back({entry.span.begin, AncestorFormUnitReview(entry.name)});
+    }
+  }
+
+  // The review places of the ancestor edits, by their lines in the written
+  // unit (the later steps keep the lines where they are).
+  std::vector<ReviewPlace> AncestorPlaces() {
+    std::vector<ReviewPlace> places;
+    for (const auto& [pos, text] : pending_places_) {
+      places.push_back({edits_.Now(pos).line + 1, text});
+    }
+    auto heading_line = [this](const std::string& heading) {
+      for (int i = 0, n = lines_.Count(); i < n; ++i) {
+        if (lines_.Get(i) == heading) return i + 1;
+      }
+      return 0;
+    };
+    int ctor = heading_line("constructor " + job_.ComponentClass + ".Create(AOwner: TComponent);");
+    for (int n = 0; n < create_inherited_removed_; ++n) {
+      places.push_back({ctor, RemovedInheritedReview("FormCreate", false)});
+    }
+    int dtor = heading_line("destructor " + job_.ComponentClass + ".Destroy;");
+    for (int n = 0; n < destroy_inherited_removed_; ++n) {
+      places.push_back({dtor, RemovedInheritedReview("FormDestroy", true)});
+    }
+    return places;
+  }
+
+  // Moves a handler to `body` as MoveHandler does; for a form that inherits,
+  // without the statements that call the ancestor form's handler: the
+  // ancestor's component runs its own. Returns how many went.
+  int MoveHandlerOfLevel(const RoutineBody& handler, LineList& body) {
+    int before = body.Count(), begin_before = body.Find("begin");
+    MoveHandler(handler, body);
+    if (job_.AncestorUnit.empty()) return 0;
+    // The handler's declarations went in front of the body's "begin", its
+    // statements after the lines the body had.
+    return RemoveInheritedCalls(body, before + (body.Find("begin") - begin_before));
   }
 
   // Moves a handler's statements to the end of `body` and its declarations
@@ -202,7 +350,8 @@ class UnitRewriter {
     ctor_body_->Add("constructor " + job_.ComponentClass + ".Create(AOwner: TComponent);");
     ctor_body_->Add("begin");
     ctor_body_->Add("  inherited Create(AOwner);");
-    if (job_.IsControl) {
+    // The ancestor's constructor has set the style and the parent.
+    if (job_.IsControl && job_.AncestorUnit.empty()) {
       ctor_body_->Add("  ControlStyle := ControlStyle - [csSetCaption];");
       ctor_body_->Add("  Parent := TWinControl(AOwner);");
     }
@@ -212,7 +361,7 @@ class UnitRewriter {
     if (s_.create_declaration.found()) {
       DeleteSpan(s_.create_declaration, false);
       if (!s_.create_body.whole.found()) ed_.ReportMissingLine("FormCreate(Sender: TObject)");
-      MoveHandler(s_.create_body, *ctor_body_);
+      create_inherited_removed_ = MoveHandlerOfLevel(s_.create_body, *ctor_body_);
     }
     ctor_body_->Add("end;");
   }
@@ -227,7 +376,7 @@ class UnitRewriter {
     dtor_body_->Add("destructor " + job_.ComponentClass + ".Destroy;");
     dtor_body_->Add("begin");
     if (!s_.destroy_body.whole.found()) ed_.ReportMissingLine("FormDestroy(Sender: TObject)");
-    MoveHandler(s_.destroy_body, *dtor_body_);
+    destroy_inherited_removed_ = MoveHandlerOfLevel(s_.destroy_body, *dtor_body_);
     dtor_body_->Add("  inherited Destroy;");
     dtor_body_->Add("end;");
   }
@@ -255,12 +404,17 @@ class UnitRewriter {
     return end > 0 && IsBlank(lines_.Get(end - 1)) ? end - 1 : end;
   }
 
-  // The new declarations go at the end of the public section; without one,
-  // a public section is opened for them above the class's "end".
+  // The new declarations go at the end of the public section. Without one, a
+  // public section is opened for them above the first published section, else
+  // above the class's "end": the class then reads private, public, published,
+  // as classes are ordered by hand and by the IDE.
   void InsertDeclarationsAndBodies() {
     if (!s_.has_final_end) ed_.ReportMissingLine("end.");
     bool has_public = s_.public_keyword.found();
-    int declarations = LineStartingAt(has_public ? s_.public_end : s_.class_end);
+    SourcePos section_end = has_public                     ? s_.public_end
+                            : s_.published_keyword.found() ? s_.published_keyword
+                                                           : s_.class_end;
+    int declarations = LineStartingAt(section_end);
     LineStartingAt(s_.end_place);
     if (!has_public) edits_.InsertLine(declarations++, "  public");
     if (dtor_body_) {
@@ -310,11 +464,17 @@ class UnitRewriter {
 
   LineList& lines_;
   const JobFields& job_;
-  UnitEditor ed_;  // the missing-line report
+  MissingLineReport ed_;  // the missing-line report
   TrackedLines edits_;
   UnitStructure s_;
+  UsesPlace panel_uses_;  // read with --whole-form only
   std::unique_ptr<LineList> ctor_body_;
   std::unique_ptr<LineList> dtor_body_;
+  UsesClause uses_;
+  std::vector<DeclaredClass> source_classes_;
+  // Review places of the ancestor edits, at places of the unit as loaded.
+  std::vector<std::pair<SourcePos, std::string>> pending_places_;
+  int create_inherited_removed_ = 0, destroy_inherited_removed_ = 0;
 };
 
 std::string SummaryText(const JobFields& job, size_t review_places) {
@@ -344,6 +504,9 @@ RewrittenUnit RewriteFormUnit(LineList& lines, const JobFields& job) {
 void ConvertUnit(const JobFields& job) {
   LineList lines;
   lines.LoadFromFile(job.SourceUnit);
+  // A Lazarus unit is written with the line ends its source has, as its
+  // tools write it (LF where Lazarus mostly runs); a Delphi unit with CR LF.
+  const std::string line_end(job.LazarusUnit ? lines.LoadedLineEnd() : "\r\n");
   RewrittenUnit unit = RewriteFormUnit(lines, job);
   // A class the user named like the form variable clashes with the uses of
   // that name that the unit keeps.
@@ -358,16 +521,23 @@ void ConvertUnit(const JobFields& job) {
   // member of forms in their code: one plain look at the bytes tells, and
   // the token scans run only where one of them stands.
   std::vector<std::string_view> names = {job.ComponentName, unit.form_variable};
-  names.insert(names.end(), FormOnlyMembers().begin(), FormOnlyMembers().end());
+  names.insert(names.end(), ReviewedNames().begin(), ReviewedNames().end());
   uint64_t standing = NamesStanding(lines, names);
+  RewriteFacts facts{unit.create_moved, unit.destroy_moved, {}};
   if ((standing & 3) != 0) {
-    ReplaceSelfReferences(lines, job.ComponentClass, job.ComponentName, unit.form_variable);
+    ReplaceSelfReferences(lines, job.ComponentClass, job.ComponentName, unit.form_variable,
+                          &facts.component_selves);
   }
   // The rewriting only turns names into Self: what did not stand before it
   // does not stand after it.
   std::vector<ReviewPlace> places =
-      FindReviewPlaces(lines, job, unit.form_variable, (standing & ~uint64_t{1}) != 0);
-  lines.SaveToFile(job.TargetUnit);
+      FindReviewPlaces(lines, job, unit.form_variable, (standing & ~uint64_t{1}) != 0, facts);
+  if (!unit.ancestor_places.empty()) {
+    places.insert(places.end(), unit.ancestor_places.begin(), unit.ancestor_places.end());
+    std::stable_sort(places.begin(), places.end(),
+                     [](const ReviewPlace& a, const ReviewPlace& b) { return a.line < b.line; });
+  }
+  lines.SaveToFile(job.TargetUnit, line_end);
   lines.Clear();
   // Listed as compilers list their messages, so that editors can jump there.
   if (!places.empty()) {

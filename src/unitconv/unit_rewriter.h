@@ -4,9 +4,11 @@
 #define UNITCONV_UNIT_REWRITER_H_
 
 #include <string>
+#include <vector>
 
 #include "common/conversion_job.h"
 #include "common/line_list.h"
+#include "unitconv/review_places.h"
 
 namespace navro {
 
@@ -18,7 +20,12 @@ void ConvertUnit(const JobFields& job);
 
 // What the rewriting learned of the unit that the later steps need.
 struct RewrittenUnit {
-  std::string form_variable;  // the deleted form variable's name as declared; empty when none
+  std::string form_variable;   // the deleted form variable's name as declared; empty when none
+  bool create_moved = false;   // FormCreate's body became the constructor's
+  bool destroy_moved = false;  // FormDestroy's body became the destructor's
+  // For a form that inherits: the review places of the uses clause and of
+  // the inherited calls removed from the moved handlers.
+  std::vector<ReviewPlace> ancestor_places;
 };
 
 // The edits of ConvertUnit on the loaded form unit, up to the renaming of the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -173,6 +174,12 @@ TEST_F(UnitRewriterTest, EdgeCasesOfTheFormUnit) {
                       "(AOwner: TComponent);\nvar\n  I: Integer;\nbegin\n");
          return Replaced(s, "  Button1.Tag := 0;\n", "  I := 0;\n  Button1.Tag := I;\n");
        }},
+      {"an empty create handler",
+       [&](std::string s) { return Replaced(s, "  Button1.Tag := 0;\nend;", "end;"); },
+       [](JobFields&) {}, [](std::string s) { return Replaced(s, "  Button1.Tag := 0;\n", ""); }},
+      {"blanks and tabs on the line after a handler's end; go with it",
+       [](std::string s) { return Replaced(s, "-1;\nend;\n\n", "-1;\nend;\n \t \n"); },
+       [](JobFields&) {}, keep},
       {"a heading right after a handler's end; stays",
        [](std::string s) { return Replaced(s, "-1;\nend;\n\n", "-1;\nend;\n"); }, [](JobFields&) {},
        keep},
@@ -308,6 +315,13 @@ TEST_F(UnitRewriterTest, LayoutsAsPeopleWriteThem) {
       "  TOther = class(TObject)\n  private\n    FX: Integer;\n  public\n    procedure Run;\n"
       "  end;\n\n";
   const std::string kCreateBody = "begin\n  Button1.Tag := 0;\nend;\n";
+  // A class without a public section gets one for the new declarations.
+  const std::string kPublic = "  public\n    { Public declarations }\n";
+  const std::string kPublished = "  published\n    property Tag;\n";
+  const std::string kPrivate = "  private\n    FCount: Integer;\n";
+  const std::string kDeclarations =
+      "    constructor Create(AOwner: TComponent); override;\n    destructor Destroy; override;\n";
+  const std::string kAdded = "  public\n" + kDeclarations;
   struct Case {
     const char* name;
     Edit source;
@@ -328,6 +342,17 @@ TEST_F(UnitRewriterTest, LayoutsAsPeopleWriteThem) {
       {"no private and no public section: one public section is added",
        [&](std::string s) { return Replaced(s, kSections, ""); },
        [&](std::string s) { return Replaced(s, kSections, "  public\n"); }},
+      {"private and published, no public: public goes above published",
+       [&](std::string s) { return Replaced(s, kPublic, kPublished); },
+       [&](std::string s) { return Replaced(s, kPublic + kDeclarations, kAdded + kPublished); }},
+      {"published alone: public goes above it",
+       [&](std::string s) { return Replaced(s, kSections, kPublished); },
+       [&](std::string s) { return Replaced(s, kSections + kDeclarations, kAdded + kPublished); }},
+      {"published before private: public goes above published",
+       [&](std::string s) { return Replaced(s, kSections, kPublished + kPrivate); },
+       [&](std::string s) {
+         return Replaced(s, kSections + kDeclarations, kAdded + kPublished + kPrivate);
+       }},
       {"no form variable, and an earlier class with sections of its own",
        [&](std::string s) {
          return Replaced(Replaced(s, "var\n  Form1: TForm1;\n", ""),
@@ -427,14 +452,14 @@ TEST_F(UnitRewriterTest, LayoutsAsPeopleWriteThem) {
                          "{$IFDEF WIN32}\n  case Tag of\n{$ELSE}\n  case Tag + 1 of\n"
                          "{$ENDIF}\n  1: Tag := 0;\n  end;\n");
        }},
-      {"the resource directive in a branch for another compiler",
+      {"the resource directives of both branches for two compilers",
        [](std::string s) {
          return Replaced(s, "{$R *.DFM}\n",
                          "{$IFDEF FPC}\n{$R *.lfm}\n{$ELSE}\n{$R *.DFM}\n{$ENDIF}\n");
        },
        [](std::string s) {
          return Replaced(s, "{$R *.RES}\n",
-                         "{$IFDEF FPC}\n{$R *.lfm}\n{$ELSE}\n{$R *.RES}\n{$ENDIF}\n");
+                         "{$IFDEF FPC}\n{$R *.RES}\n{$ELSE}\n{$R *.RES}\n{$ENDIF}\n");
        }},
       {"a routine of machine code in front of the handlers",
        [](std::string s) {
@@ -448,14 +473,11 @@ TEST_F(UnitRewriterTest, LayoutsAsPeopleWriteThem) {
          return Replaced(s, "unit Unit1;\n", "unit Unit1\n{$R *.DFM}\nprocedure X;\n");
        },
        [](std::string s) {
-         s = Replaced(s, "unit panelx;\n", "unit panelx;\n{$R *.RES}\nprocedure X;\n");
-         return Replaced(s, "{$R *.RES}\n\nprocedure TPanel1", "{$R *.DFM}\n\nprocedure TPanel1");
+         return Replaced(s, "unit panelx;\n", "unit panelx;\n{$R *.RES}\nprocedure X;\n");
        }},
       {"a directive inside the heading",
        [](std::string s) { return Replaced(s, "unit Unit1;", "unit Unit1{$R *.DFM}X;"); },
-       [](std::string s) {
-         return Replaced(s, "{$R *.RES}\n\nprocedure TPanel1", "{$R *.DFM}\n\nprocedure TPanel1");
-       }},
+       [](std::string s) { return s; }},
       {"the unit's own begin ... end. block",
        [](std::string s) { return Replaced(s, "\nend.", "\nbegin\n  Randomize;\nend."); },
        [](std::string s) { return Replaced(s, "\nend.", "\nbegin\n  Randomize;\nend."); }},
@@ -540,11 +562,18 @@ end;
 // What the unit lacks stops the run with the report of the line the run
 // needs; the component's resource is deleted and no unit is written.
 TEST_F(UnitRewriterTest, MissingPlacesAreReported) {
+  // A form class of 300 characters: the key that names its constructor's
+  // implementation is shown whole.
+  const std::string long_class(300, 'F');
   const struct {
-    const char* key;
+    std::string key;
     std::string source;
+    std::string form_class = "TForm1";
+    bool resource_written = true;
   } cases[] = {
       {"UNIT ", Replaced(ExampleUnit(), "unit Unit1;", "{ unit Unit1; }")},
+      // A resource that is not there is no error of the report.
+      {"UNIT ", Replaced(ExampleUnit(), "unit Unit1;", "{ unit Unit1; }"), "TForm1", false},
       {"END.", Replaced(ExampleUnit(), "\nend.", "\n")},
       // The destroy handler's block runs into the next method and the unit's end.
       {"FORMDESTROY(SENDER: TOBJECT)",
@@ -553,16 +582,22 @@ TEST_F(UnitRewriterTest, MissingPlacesAreReported) {
       {"  END;",
        "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n  private\nvar\n"
        "implementation\n{$R *.DFM}\nend.\n  public"},
+      {long_class + ".CREATE(",
+       Replaced(ReplacedAll(ExampleUnit(), "TForm1", long_class), "    { Public declarations }\n",
+                "    constructor Create(AOwner: TComponent); override;\n"),
+       long_class},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
+    job_.FormClass = c.form_class;
     WriteFile(job_.SourceUnit, c.source);
-    WriteFile(dir_.File("panelx.res"), "resource");
+    std::filesystem::remove(dir_.File("panelx.res"));
+    if (c.resource_written) WriteFile(dir_.File("panelx.res"), "resource");
     ::testing::internal::CaptureStderr();
     EXPECT_THROW(ConvertUnit(job_), EAbort);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Navro V2.02: Error\nLine \"" + std::string(c.key) + "\" not found in " +
-                  job_.SourceUnit + ".\n[OK]\n");
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        "Navro V2.02: Error\nLine \"" + c.key + "\" not found in " + job_.SourceUnit + ".\n[OK]\n");
     EXPECT_FALSE(PathExists(job_.TargetUnit));
     EXPECT_FALSE(PathExists(dir_.File("panelx.res")));
   }

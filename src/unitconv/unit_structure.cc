@@ -19,22 +19,6 @@ bool IsVisibilityWord(PascalWord w) {
          w == PascalWord::kPublished || w == PascalWord::kAutomated;
 }
 
-// {$R *.DFM} in any letter case and spacing, also written (*$R *.DFM*).
-bool IsFormResourceDirective(std::string_view text) {
-  size_t open = text[0] == '{' ? 2 : 3;
-  size_t close = text[0] == '{' ? 1 : 2;
-  if (text.size() < open + close) return false;
-  std::string_view body = text.substr(open, text.size() - open - close);
-  if (body.empty() || UpCase(body[0]) != 'R') return false;
-  body.remove_prefix(1);
-  auto trim = [](std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
-    return s;
-  };
-  return SameTextAscii(trim(body), "*.DFM");
-}
-
 // The words that a block's statements are read for: those that open and
 // close blocks, and those that show a block was never closed.
 constexpr PascalLexer::WordFilter kStatementWords = [] {
@@ -51,13 +35,20 @@ constexpr PascalLexer::WordFilter kStatementWords = [] {
 enum class Params { kNone, kSender, kOther };  // kSender: (Name: TObject)
 
 SourcePos Start(const PascalToken& t) { return {t.line, t.column}; }
+bool IsBefore(SourcePos a, SourcePos b) {
+  return a.line < b.line || (a.line == b.line && a.column < b.column);
+}
 SourcePos End(const PascalToken& t) { return {t.line, t.column + t.text.size()}; }
 
 class StructureReader {
  public:
   StructureReader(const LineList& lines, std::string_view form_class,
-                  std::string_view component_name)
-      : lexer_(lines, 0), form_class_(form_class), component_(component_name) {
+                  std::string_view component_name, std::string_view unit_name, bool any_ancestor)
+      : lexer_(lines, 0),
+        form_class_(form_class),
+        component_(component_name),
+        unit_name_(unit_name),
+        any_ancestor_(any_ancestor) {
     lexer_.ReportDirectives();
     Read(&cur_);
     Read(&next_);
@@ -129,9 +120,13 @@ class StructureReader {
 
   void ReadDirective(const PascalToken& t) {
     // The form's resource counts in every branch: units for two compilers
-    // name theirs in a branch of its own.
-    if (!u_.resource_directive.found() && IsFormResourceDirective(t.text)) {
-      u_.resource_directive = {Start(t), End(t)};
+    // name theirs in a branch of its own. A directive read again after the
+    // statements were skimmed is counted once.
+    FormDirective kind = ClassifyFormDirective(t.text, unit_name_);
+    SourcePos at = Start(t);
+    if (kind != FormDirective::kNone &&
+        (u_.form_loads.empty() || IsBefore(u_.form_loads.back().span.begin, at))) {
+      u_.form_loads.push_back({{at, End(t)}, kind, open_conditions_ > 0 || skip_depth_ > 0});
     }
     std::string_view text = t.text.substr(t.text[0] == '{' ? 2 : 3);
     size_t length = 0;
@@ -439,7 +434,8 @@ class StructureReader {
         Advance();
         last = cur_;
       }
-      from_form = IsName(last, "TForm") && (next_.t.IsSymbol(')') || next_.t.IsSymbol(','));
+      from_form = (any_ancestor_ || IsName(last, "TForm") || IsName(last, "TFrame")) &&
+                  (next_.t.IsSymbol(')') || next_.t.IsSymbol(','));
       while (!AtEnd() && !cur_.t.IsSymbol(')') && !cur_.t.IsSymbol(';')) Advance();
       if (cur_.t.IsSymbol(')')) Advance();
     }
@@ -473,6 +469,8 @@ class StructureReader {
         if (u_.public_keyword.found() && !u_.public_end.found()) u_.public_end = Start(cur_.t);
         if (Is(PascalWord::kPublic) && !u_.public_keyword.found())
           u_.public_keyword = Start(cur_.t);
+        if (Is(PascalWord::kPublished) && !u_.published_keyword.found())
+          u_.published_keyword = Start(cur_.t);
         if (strict) Advance();
         Advance();
         class_member = false;
@@ -726,6 +724,8 @@ class StructureReader {
   PascalLexer lexer_;
   std::string_view form_class_;
   std::string_view component_;
+  std::string_view unit_name_;
+  bool any_ancestor_;
   Token cur_, next_;
   SourcePos last_end_;           // just past the last token passed
   bool prev_is_equals_ = false;  // the token before is "=" or "packed"
@@ -751,8 +751,9 @@ class StructureReader {
 }  // namespace
 
 UnitStructure ReadUnitStructure(const LineList& lines, std::string_view form_class,
-                                std::string_view component_name) {
-  return StructureReader(lines, form_class, component_name).Run();
+                                std::string_view component_name, std::string_view unit_name,
+                                bool any_ancestor) {
+  return StructureReader(lines, form_class, component_name, unit_name, any_ancestor).Run();
 }
 
 bool HoldsNoCode(std::string_view text) {

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/line_list.h"
+#include "unitconv/form_directives.h"
 
 namespace navro {
 
@@ -41,7 +43,15 @@ struct UnitStructure {
   SourcePos interface_keyword;
   SourceSpan heading;  // "unit Name;"
   SourcePos implementation_keyword;
-  SourceSpan resource_directive;  // {$R *.DFM}
+  // Every directive by which the unit loads its form ({$R *.DFM},
+  // {$R *.lfm}, the include of its own ".lrs"), in every branch of its
+  // conditionals, in the order of the text.
+  struct FormLoad {
+    SourceSpan span;
+    FormDirective kind;
+    bool conditional;  // inside a {$IF...} of any depth
+  };
+  std::vector<FormLoad> form_loads;
 
   // The form variable: one name of the form class in an interface var
   // section. When nothing else is declared in that section, `var_keyword`
@@ -61,6 +71,7 @@ struct UnitStructure {
   // The word that ends the first public section: the next section's word or
   // the class's "end".
   SourcePos public_end;
+  SourcePos published_keyword;  // the class's first "published"
 
   // Implementations; `whole` is not found when the routine is missing or its
   // block is never closed.
@@ -76,10 +87,14 @@ struct UnitStructure {
 };
 
 // Reads the places of `lines` for the form class `form_class` whose first
-// component is `component_name`. Never throws; what the unit lacks is left
-// not found. Linear in the size of the text.
+// component is `component_name`; `unit_name` is the unit's file name without
+// folder and extension, which its own ".lrs" file bears. Never throws; what
+// the unit lacks is left not found. Linear in the size of the text.
+// With `any_ancestor`, the form class may derive from any class (a form
+// that inherits from another form), not only from TForm or TFrame.
 UnitStructure ReadUnitStructure(const LineList& lines, std::string_view form_class,
-                                std::string_view component_name);
+                                std::string_view component_name, std::string_view unit_name = {},
+                                bool any_ancestor = false);
 
 // True when `text` holds no token and leaves no comment open: blanks and
 // closed comments only.

@@ -57,31 +57,37 @@ UsesAnswer InterfaceUsesWindows(std::string_view text, bool complete) {
   if (!scanner.Next(&token)) return UsesAnswer::kUndecided;
   if (!token.IsKeyword("uses")) return UsesAnswer::kNotNamed;
 
-  // Each entry is a dotted name, perhaps followed by "in 'file'".
-  std::string name;
-  bool name_complete = false;
+  UsesEntryReader entries;
   for (;;) {
     if (!scanner.Next(&token)) return UsesAnswer::kUndecided;
     bool clause_ends = token.kind == PascalToken::kEnd || token.IsSymbol(';');
-    if (clause_ends || token.IsSymbol(',')) {
-      if (IsWindowsUnit(name)) return UsesAnswer::kNamed;
-      if (clause_ends) return UsesAnswer::kNotNamed;
-      name.clear();
-      name_complete = false;
-    } else if (!name_complete && token.kind == PascalToken::kIdentifier &&
-               (name.empty() || name.back() == '.')) {
-      name.append(token.Name());
-    } else if (!name_complete && token.IsSymbol('.') && !name.empty() && name.back() != '.') {
-      name.push_back('.');
-    } else {
-      name_complete = true;
-    }
+    if (entries.Take(token) && IsWindowsUnit(entries.name())) return UsesAnswer::kNamed;
+    if (clause_ends) return UsesAnswer::kNotNamed;
   }
 }
 
-bool InterfaceUsesWindows(Stream& source) {
-  // The clause stands near the top of a unit: read a first block, and more
-  // only while the answer is still open.
+bool UsesEntryReader::Take(const PascalToken& token) {
+  if (ended_) {
+    name_.clear();
+    name_complete_ = false;
+    ended_ = false;
+  }
+  if (token.kind == PascalToken::kEnd || token.IsSymbol(';') || token.IsSymbol(',')) {
+    ended_ = true;
+  } else if (!name_complete_ && token.kind == PascalToken::kIdentifier &&
+             (name_.empty() || name_.back() == '.')) {
+    name_.append(token.Name());
+  } else if (!name_complete_ && token.IsSymbol('.') && !name_.empty() && name_.back() != '.') {
+    name_.push_back('.');
+  } else {
+    name_complete_ = true;
+  }
+  return ended_;
+}
+
+void ReadUnitTop(Stream& source, const std::function<bool(std::string_view, bool)>& decide) {
+  // What is looked for stands near the top of a unit: read a first block,
+  // and more only while the answer is still open.
   std::string text;
   size_t block = 64 * 1024;
   for (;;) {
@@ -89,10 +95,18 @@ bool InterfaceUsesWindows(Stream& source) {
     text.resize(had + block);
     size_t got = source.Read(text.data() + had, block);
     text.resize(had + got);
-    UsesAnswer answer = InterfaceUsesWindows(text, got < block);
-    if (answer != UsesAnswer::kUndecided) return answer == UsesAnswer::kNamed;
+    if (decide(text, got < block) || got < block) return;
     block = text.size();
   }
+}
+
+bool InterfaceUsesWindows(Stream& source) {
+  UsesAnswer answer = UsesAnswer::kUndecided;
+  ReadUnitTop(source, [&](std::string_view text, bool complete) {
+    answer = InterfaceUsesWindows(text, complete);
+    return answer != UsesAnswer::kUndecided;
+  });
+  return answer == UsesAnswer::kNamed;
 }
 
 }  // namespace navro

@@ -4,11 +4,34 @@
 #ifndef UNITCONV_USES_CLAUSE_H_
 #define UNITCONV_USES_CLAUSE_H_
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace navro {
 
 class Stream;
+struct PascalToken;
+
+// The entries of a uses clause, read token by token after "uses": each
+// entry is a dotted name (Winapi.Windows), perhaps followed by "in 'file'".
+class UsesEntryReader {
+ public:
+  // Takes the next token; true when it ends an entry (a "," or the ";"),
+  // whose name is then name() until the next call.
+  bool Take(const PascalToken& token);
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  bool ended_ = false;          // the last token ended an entry
+  bool name_complete_ = false;  // the entry's name is read; "in 'file'" may follow
+};
+
+// Reads `source` from its beginning, a first block and then more, calling
+// `decide` with the text read so far and whether it is the whole source,
+// until `decide` returns true or the source ends. Lets read errors pass.
+void ReadUnitTop(Stream& source, const std::function<bool(std::string_view, bool)>& decide);
 
 enum class UsesAnswer { kNamed, kNotNamed, kUndecided };
 
