@@ -379,7 +379,8 @@ class Bytes {
 
 class FormGenerator {
  public:
-  explicit FormGenerator(FormVersion version) : later_(version == FormVersion::kLater) {}
+  explicit FormGenerator(FormVersion version)
+      : later_(version == FormVersion::kLater), strings_(version == FormVersion::kStrings) {}
 
   GeneratedForm Run(size_t form_file_bytes) {
     WriteFormProperties();
@@ -448,8 +449,9 @@ class FormGenerator {
     WriteGroupBox(page);
     WriteLabelsAndEdits(page);
     WriteButtons(page);
-    WriteImage(page);
+    if (!strings_) WriteImage(page);
     WriteLists(page);
+    if (strings_) WriteStringPage(page);
     WriteGrid(page);
     WriteGauge(page);
     if (later_) WriteLaterComponents(page);
@@ -551,9 +553,11 @@ class FormGenerator {
     out_.Str("Caption", "&Close");
     out_.Int("TabOrder", 3);
     out_.Ident("Kind", "bkClose");
-    Bytes bytes(static_cast<uint32_t>(page));
-    out_.Binary("Glyph.Data", bytes.Bitmap(false, 246 + 128 * (page % 7)));
-    out_.Int("NumGlyphs", 2);
+    if (!strings_) {
+      Bytes bytes(static_cast<uint32_t>(page));
+      out_.Binary("Glyph.Data", bytes.Bitmap(false, 246 + 128 * (page % 7)));
+      out_.Int("NumGlyphs", 2);
+    }
     out_.EndObject();
   }
 
@@ -598,6 +602,38 @@ class FormGenerator {
     out_.EndObject();
   }
 
+  // In place of the binary data of a page: a memo of long lines with quotes
+  // and control characters, a list box of short items, and labels whose
+  // captions have line breaks.
+  void WriteStringPage(int page) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 60; ++i) {
+      lines.push_back("Paragraph " + std::to_string(i) + " of page " + std::to_string(page) +
+                      ": it's the text a user typed into the memo,\tkept line by line, " +
+                      std::string(static_cast<size_t>(20 + (i * 7 + page) % 60), 'x'));
+    }
+    Begin(Name("TextMemo", page), "TMemo");
+    Position(16, 440, 489, 200);
+    out_.StringList("Lines.Strings", lines);
+    out_.Int("TabOrder", 9);
+    out_.EndObject();
+    std::vector<std::string> items;
+    for (int i = 1; i <= 40; ++i) items.push_back("Item " + std::to_string(page * 40 + i));
+    Begin(Name("ItemList", page), "TListBox");
+    Position(16, 648, 161, 105);
+    out_.StringList("Items.Strings", items);
+    out_.Int("TabOrder", 10);
+    out_.EndObject();
+    for (int i = 1; i <= 6; ++i) {
+      Begin(Name("Note", page, i), "TLabel");
+      Position(192, 648 + 16 * i, 313, 13);
+      out_.Str("Caption", "Note " + std::to_string(i) + " on page " + std::to_string(page) +
+                              ":\r\nsee the 'details' below");
+      out_.Str("Hint", "Hint for note " + std::to_string(i));
+      out_.EndObject();
+    }
+  }
+
   void WriteGrid(int page) {
     Begin(Name("StringGrid", page), "TStringGrid");
     Position(176, 296, 329, 121);
@@ -626,6 +662,7 @@ class FormGenerator {
   DualFormWriter out_;
   int components_ = 0;
   bool later_;
+  bool strings_;
 };
 
 }  // namespace

@@ -23,8 +23,10 @@ struct GeneratedForm {
 };
 
 // Which versions can read the generated form: every version, or only the
-// 32-bit ones (whose values and object flags the form then holds too).
-enum class FormVersion { kDelphi1, kLater };
+// 32-bit ones (whose values and object flags the form then holds too). A
+// form of strings is a Delphi 1 form whose pages hold no binary data but long
+// string lists and captions instead: text to convert rather than hex digits.
+enum class FormVersion { kDelphi1, kLater, kStrings };
 
 // A form whose form file holds at least `form_file_bytes` bytes (the last
 // page of components is completed, so a few kilobytes more). The form holds

@@ -1,9 +1,10 @@
 // gen_form: writes a generated form of a given size as a form file and as
 // its form text, for the benchmarks.
 //
-// Usage: gen_form SIZE FORM_FILE FORM_TEXT [later]
-//   SIZE   bytes of form file, with an optional K or M suffix (64M)
-//   later  a form of the 32-bit versions: collections, wide strings, flags
+// Usage: gen_form SIZE FORM_FILE FORM_TEXT [later|strings]
+//   SIZE     bytes of form file, with an optional K or M suffix (64M)
+//   later    a form of the 32-bit versions: collections, wide strings, flags
+//   strings  a Delphi 1 form of strings and string lists, without binary data
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -33,14 +34,16 @@ size_t ParseSize(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool later = argc == 5 && std::string(argv[4]) == "later";
-  if ((argc != 4 && !later) || ParseSize(argv[1]) == 0) {
-    std::cerr << "usage: gen_form SIZE[K|M] FORM_FILE FORM_TEXT [later]\n";
+  const std::string kind = argc == 5 ? argv[4] : "";
+  const bool later = kind == "later", strings = kind == "strings";
+  if ((argc != 4 && !later && !strings) || ParseSize(argv[1]) == 0) {
+    std::cerr << "usage: gen_form SIZE[K|M] FORM_FILE FORM_TEXT [later|strings]\n";
     return 2;
   }
   navro::bench::GeneratedForm form = navro::bench::GenerateForm(
-      ParseSize(argv[1]),
-      later ? navro::bench::FormVersion::kLater : navro::bench::FormVersion::kDelphi1);
+      ParseSize(argv[1]), later     ? navro::bench::FormVersion::kLater
+                          : strings ? navro::bench::FormVersion::kStrings
+                                    : navro::bench::FormVersion::kDelphi1);
   if (!WriteWhole(argv[2], form.form_file) || !WriteWhole(argv[3], form.form_text)) {
     std::cerr << "gen_form: cannot write " << argv[2] << " or " << argv[3] << "\n";
     return 1;

@@ -12,7 +12,9 @@
 #   BENCH_UNIT_SIZES (lines, default "10000 100000 1000000"), BENCH_REPS
 #   (runs per median, default 5; 3 for the largest inputs), BENCH_STAGES=0
 #   skips the stage benchmarks, BENCH_PEER=0 skips the peer, BENCH_LATER_SIZES
-#   (megabytes of forms of the 32-bit versions, default "16 64"; "" skips them).
+#   (megabytes of forms of the 32-bit versions, default "16 64"; "" skips them),
+#   BENCH_STRING_SIZES (megabytes of string-heavy forms, default "16 64"; ""
+#   skips them).
 set -euo pipefail
 export LC_ALL=C
 
@@ -31,6 +33,7 @@ if [[ ${BENCH_PEER:-1} == 0 || ! -x $peer ]]; then peer=; fi
 
 form_sizes=${BENCH_FORM_SIZES:-1 4 16 64}
 later_sizes=${BENCH_LATER_SIZES-16 64}
+string_sizes=${BENCH_STRING_SIZES-16 64}
 unit_sizes=${BENCH_UNIT_SIZES:-10000 100000 1000000}
 reps=${BENCH_REPS:-5}
 big_reps=$(( reps < 3 ? reps : 3 ))
@@ -120,6 +123,12 @@ for size in $later_sizes; do
   "$gen_form" "${size}M" "$dir/unit1.dfm" "$dir/form.txt" later | tee -a "$log"
   "$gen_unit" 1000 "$dir/unit1.pas" >>"$log"
 done
+for size in $string_sizes; do
+  dir=$data/strings-${size}M
+  mkdir -p "$dir"
+  "$gen_form" "${size}M" "$dir/unit1.dfm" "$dir/form.txt" strings | tee -a "$log"
+  "$gen_unit" 1000 "$dir/unit1.pas" >>"$log"
+done
 for lines in $unit_sizes; do
   dir=$data/unit-$lines
   mkdir -p "$dir"
@@ -163,6 +172,15 @@ for size in $later_sizes; do
   run_navro >>"$log" 2>&1 && [[ -s panelx.res && -s panelx.pas ]] ||
     fail "later ${size} MB: the whole run did not write panelx.pas and panelx.res"
   rm -f check.txt check.res
+done
+for size in $string_sizes; do
+  cd "$data/strings-${size}M"
+  "$convert" r2t file unit1.dfm check.txt && cmp -s check.txt form.txt ||
+    fail "strings ${size} MB: navro's form text differs from the generated text"
+  eval "$clean_run"
+  run_navro >>"$log" 2>&1 && [[ -s panelx.res && -s panelx.pas ]] ||
+    fail "strings ${size} MB: the whole run did not write panelx.pas and panelx.res"
+  rm -f check.txt
 done
 for lines in $unit_sizes; do
   cd "$data/unit-$lines"
@@ -227,6 +245,23 @@ for size in $later_sizes; do
   eval "$clean_run"
   t[later$size,peak]=$(peak_mb "$navro" unit1 panelx Samples </dev/null)
   rm -f out.txt out.res
+done
+for size in $string_sizes; do
+  cd "$data/strings-${size}M"
+  n=$big_reps
+  echo "  string-heavy form ${size} MB"
+  t[strings$size,run]=$(median_ms "$n" "$clean_run" run_navro)
+  t[strings$size,cat_dfm]=$(median_ms "$n" "rm -f cat.out" cat_to unit1.dfm)
+  t[strings$size,cat_txt]=$(median_ms "$n" "rm -f cat.out" cat_to form.txt)
+  eval "$clean_run"
+  t[strings$size,peak]=$(peak_mb "$navro" unit1 panelx Samples </dev/null)
+  largest=0
+  for file in unit1.dfm form.txt panelx.res unit1.pas panelx.pas; do
+    bytes=$(stat -c %s "$file")
+    (( bytes > largest )) && largest=$bytes
+  done
+  t[strings$size,largest]=$(awk -v b="$largest" 'BEGIN { printf "%.1f", b / 1048576 }')
+  rm -f cat.out
 done
 for lines in $unit_sizes; do
   cd "$data/unit-$lines"
@@ -336,6 +371,23 @@ if [[ -n $later_sizes ]]; then
   done
 fi
 
+if [[ -n $string_sizes ]]; then
+  echo
+  echo "== Whole runs on string-heavy forms (no binary data; unit of 1000 lines), ms (median) =="
+  printf '%-6s %8s %8s %10s %9s %9s %10s %9s %9s\n' size dfm-MB text-MB navro-run cat-dfm \
+    cat-text run/floor peak-MB bar-MB
+  for size in $string_sizes; do
+    cd "$data/strings-${size}M"
+    floor=$(awk -v a="${t[strings$size,cat_dfm]}" -v b="${t[strings$size,cat_txt]}" \
+      'BEGIN { printf "%.1f", a + b }')
+    t[strings$size,peak_bar]=$(awk -v l="${t[strings$size,largest]}" 'BEGIN { printf "%.1f", 3 * l + 16 }')
+    printf '%-6s %8s %8s %10s %9s %9s %10s %9s %9s\n' "${size}MB" "$(mb unit1.dfm)" \
+      "$(mb form.txt)" "${t[strings$size,run]}" "${t[strings$size,cat_dfm]}" \
+      "${t[strings$size,cat_txt]}" "$(ratio "${t[strings$size,run]}" "$floor")" \
+      "${t[strings$size,peak]}" "${t[strings$size,peak_bar]}"
+  done
+fi
+
 echo
 echo "== Whole runs on units (form of 16 KB), ms (median) =="
 printf '%-8s %8s %10s %9s %10s %9s %9s\n' lines pas-MB navro-run cat-pas run/floor peak-MB bar-MB
@@ -390,6 +442,10 @@ for size in $later_sizes; do
   for dir in r2t t2r; do
     bar "$dir later ${size} MB: ms per MB / Delphi 1 form's" "${t[later$size,$dir,ratio]:-n/a}" "<=" 1.5
   done
+done
+for size in $string_sizes; do
+  bar "peak memory, run on the string-heavy ${size} MB form (MB)" "${t[strings$size,peak]}" "<=" \
+    "${t[strings$size,peak_bar]}"
 done
 for lines in $unit_sizes; do
   bar "peak memory, run on the $lines-line unit (MB)" "${t[$lines,peak]}" "<=" "${t[$lines,peak_bar]}"

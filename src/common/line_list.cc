@@ -59,7 +59,8 @@ size_t CountLines(std::string_view text) {
 // Appends a view per line of `text` to `lines`: lines end at CR LF, a lone
 // CR or LF. Sixteen bytes at a time give a mask of their CRs and LFs; the LF
 // of a CR LF is passed over as the CR ends its line.
-void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
+template <typename Lines>
+void SplitLines(std::string_view text, Lines& lines) {
   const char* base = text.data();
   const size_t size = text.size();
   size_t start = 0;  // where the current line begins
@@ -244,6 +245,7 @@ void LineList::Insert(int index, std::string_view text) {
 
 void LineList::Clear() {
   ReleaseAll();
+  LineArray().swap(lines_);  // memory lent to the array goes back too
   text_.reset();
 }
 
@@ -277,11 +279,27 @@ void LineList::SetText(std::string_view text) {
   Adopt(std::string(text));
 }
 
+void LineList::AdoptText(std::string text, std::string* room) {
+  if (room == nullptr) {
+    Adopt(std::move(text));
+    return;
+  }
+  Clear();
+  // The whole of the room's bytes may be written.
+  room->resize(room->capacity());
+  lines_ = LineArray(LineArray::allocator_type(room->data(), room->size()));
+  Split(std::move(text));
+}
+
 void LineList::Adopt(std::string text) {
   Clear();
+  Split(std::move(text));
+}
+
+void LineList::Split(std::string text) {
   size_t end = text.find('\x1a');
   if (end != std::string::npos) text.resize(end);
-  text_ = std::make_shared<const std::string>(std::move(text));
+  text_ = std::make_shared<std::string>(std::move(text));
   std::string_view all(*text_);
   lines_.reserve(CountLines(all));
   os::AdviseLargePages(lines_.data(), lines_.capacity() * sizeof(std::string_view));
@@ -299,6 +317,116 @@ std::string LineList::Text() const {
     out += "\r\n";
   }
   return out;
+}
+
+std::string LineList::TakeText(size_t* start) {
+  size_t total = 0;
+  for (int i = 0, n = Count(); i < n; ++i) total += lines_[Slot(i)].size() + 2;
+  if (start != nullptr) *start = 0;
+  if (!text_ || text_.use_count() != 1) {
+    std::string text = Text();
+    Clear();
+    return text;
+  }
+  char* base = text_->data();
+  const size_t size = text_->size();
+  auto in_text = [&](std::string_view line) {
+    return line.data() != nullptr && !IsOwned(line) && line.data() >= base &&
+           line.data() <= base + size;
+  };
+  // Where the new text begins in the buffer. Given the choice, it begins
+  // where the longest run of lines that follow one another in the loaded
+  // text, each ended by CR LF, stays in place.
+  size_t at = 0;
+  // The lines of that run, [run_first, run_end), which need no writing.
+  int run_first = 0, run_end = 0;
+  if (start != nullptr) {
+    size_t best = 0, run_length = 0, run_source = 0, run_place = 0, place = 0;
+    int first = 0;
+    const char* expected = nullptr;  // where the next line of the run lies
+    for (int i = 0, n = Count(); i < n; ++i) {
+      std::string_view line = lines_[Slot(i)];
+      if (in_text(line)) {
+        if (line.data() != expected || run_length == 0) {
+          run_length = 0;
+          run_source = static_cast<size_t>(line.data() - base);
+          run_place = place;
+          first = i;
+        }
+        size_t end = static_cast<size_t>(line.data() - base) + line.size();
+        if (end + 2 <= size && base[end] == '\r' && base[end + 1] == '\n') {
+          run_length += line.size() + 2;
+          expected = base + end + 2;
+          if (run_length > best && run_source >= run_place) {
+            best = run_length;
+            at = run_source - run_place;
+            run_first = first;
+            run_end = i + 1;
+          }
+        } else {
+          run_length = 0;
+        }
+      } else {
+        run_length = 0;
+      }
+      place += line.size() + 2;
+    }
+    if (at + total > text_->capacity()) at = run_first = run_end = 0;
+  }
+  if (at + total > size) {
+    if (at + total > text_->capacity()) {
+      std::string text = Text();
+      Clear();
+      return text;
+    }
+    text_->resize(at + total);  // within its room: the lines stay where they are
+  }
+  // Each line goes to its place in the new text, in order. A line of the
+  // loaded text that lies at or behind its place is moved there when its
+  // turn comes: the lines before it have filled only what lies before that
+  // place. A line that lies before its place (one moved down the list) would
+  // be overwritten first, so such lines are copied aside beforehand; lines
+  // in blocks of their own are not in the way.
+  auto lies_before = [&](std::string_view line, size_t place) {
+    return !line.empty() && !IsOwned(line) && static_cast<size_t>(line.data() - base) < place;
+  };
+  std::string aside;
+  size_t place = at;
+  for (int i = 0, n = Count(); i < n; ++i) {
+    std::string_view line = lines_[Slot(i)];
+    if (i >= run_first && i < run_end) {
+      place += line.size() + 2;  // in place already
+    } else {
+      if (lies_before(line, place)) aside.append(line);
+      place += line.size() + 2;
+    }
+  }
+  size_t aside_at = 0;
+  place = at;
+  for (int i = 0, n = Count(); i < n; ++i) {
+    std::string_view line = lines_[Slot(i)];
+    if (i >= run_first && i < run_end) {
+      place += line.size() + 2;
+      continue;
+    }
+    if (lies_before(line, place)) {
+      std::memcpy(base + place, aside.data() + aside_at, line.size());
+      aside_at += line.size();
+    } else if (!line.empty() && line.data() != base + place) {
+      std::memmove(base + place, line.data(), line.size());
+    }
+    place += line.size();
+    base[place++] = '\r';
+    base[place++] = '\n';
+  }
+  // The lines' own blocks go while the text still tells them apart.
+  ReleaseAll();
+  LineArray().swap(lines_);
+  std::string text = std::move(*text_);
+  text_.reset();
+  text.resize(at + total);
+  if (start != nullptr) *start = at;
+  return text;
 }
 
 void LineList::LoadFromFile(const std::string& file_name) {

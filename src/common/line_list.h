@@ -8,11 +8,61 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace navro {
 
 class Stream;
+
+namespace line_list_detail {
+
+// Allocates a line array in memory lent to its list (see AdoptText) when it
+// fits there and nothing else holds that memory, else on the heap. A copy of
+// a list allocates on the heap.
+template <typename T>
+class LentMemoryAllocator {
+ public:
+  using value_type = T;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  using is_always_equal = std::false_type;
+
+  LentMemoryAllocator() = default;
+  LentMemoryAllocator(void* memory, size_t size) : memory_(memory), size_(size) {}
+  template <typename U>
+  LentMemoryAllocator(const LentMemoryAllocator<U>& other)  // NOLINT: allocators convert
+      : memory_(other.memory_), size_(other.size_) {}
+  LentMemoryAllocator select_on_container_copy_construction() const { return {}; }
+
+  T* allocate(size_t n) {
+    if (memory_ != nullptr && !in_use_ && n <= size_ / sizeof(T)) {
+      in_use_ = true;
+      return static_cast<T*>(memory_);
+    }
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t) {
+    if (p == memory_) {
+      in_use_ = false;
+    } else {
+      ::operator delete(p);
+    }
+  }
+  template <typename U>
+  bool operator==(const LentMemoryAllocator<U>& other) const {
+    return memory_ == other.memory_;
+  }
+
+ private:
+  template <typename U>
+  friend class LentMemoryAllocator;
+  void* memory_ = nullptr;
+  size_t size_ = 0;
+  bool in_use_ = false;
+};
+
+}  // namespace line_list_detail
 
 class LineList {
  public:
@@ -52,8 +102,19 @@ class LineList {
   // Replaces the lines with those of `text`: lines end at CR LF, a lone CR or
   // LF; a Ctrl-Z (code 26) ends the text.
   void SetText(std::string_view text);
+  // SetText, taking `text` itself as the list's text instead of a copy.
+  // With `room`, the list keeps its line array in the memory of `room`'s
+  // bytes while they suffice, which saves fresh memory for a large list
+  // when a buffer of about that size is done with: `room` must then stay
+  // alive and untouched until the list is cleared, reloaded or destroyed.
+  void AdoptText(std::string text, std::string* room = nullptr);
   // Every line followed by CR LF.
   std::string Text() const;
+  // Text(), leaving the list empty. Built in place in the loaded text when
+  // the lines allow it, so that a list loaded from a large text and edited
+  // needs no second copy of it. With `start`, the text may begin further on
+  // in the string returned, at *start, so that fewer of its bytes move.
+  std::string TakeText(size_t* start = nullptr);
 
   // Throws EFOpenError / EReadError as the file stream does.
   void LoadFromFile(const std::string& file_name);
@@ -75,6 +136,8 @@ class LineList {
   void GrowGap();
   // Takes `text` as the loaded text and cuts it into lines.
   void Adopt(std::string text);
+  // The same on an empty list, in its present line array.
+  void Split(std::string text);
 
   // A line either lies in the loaded text or in a block of its own, which
   // the list allocates for each line put or inserted from elsewhere and
@@ -90,11 +153,14 @@ class LineList {
 
   // Lines [0, gap_start_) and [gap_end_, size) are the list; the slots of the
   // gap hold stale views that are never read nor freed.
-  std::vector<std::string_view> lines_;
+  using LineArray =
+      std::vector<std::string_view, line_list_detail::LentMemoryAllocator<std::string_view>>;
+  LineArray lines_;
   size_t gap_start_ = 0;
   size_t gap_end_ = 0;
   // The text that the loaded lines are slices of, shared by copies of the list.
-  std::shared_ptr<const std::string> text_;
+  // TakeText rewrites it in place when no copy shares it.
+  std::shared_ptr<std::string> text_;
 };
 
 }  // namespace navro

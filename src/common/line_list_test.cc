@@ -214,6 +214,85 @@ TEST(LineListTest, CopiesAndMovesAreIndependentLists) {
   EXPECT_EQ(Lines(assigned), (V{"own", "C"}));
 }
 
+// TakeText gives what Text() gives, however the lines were edited: deleted,
+// moved up or down, replaced by their own or by loaded text, inserted, and
+// when the edited text is longer than the loaded one.
+TEST(LineListTest, TakeTextIsTheTextAfterAnyEdits) {
+  const std::string loaded =
+      "object F\r\n  P = 1\r\n  object A\r\n    L = 2\r\n  end\r\n"
+      "  object B\r\n  end\r\nend\r\n";
+  struct Case {
+    const char* name;
+    void (*edit)(LineList&);
+  } cases[] = {
+      {"none", [](LineList&) {}},
+      {"form lines and a line of the root deleted, end line moved last",
+       [](LineList& l) {
+         l.Delete(0);
+         l.Delete(0);
+         l.Put(0, "  object A: TA1");
+         l.Delete(1);
+         l.Delete(l.Count() - 1);
+         l.Move(1, l.Count() - 1);
+       }},
+      {"a line moved to the front", [](LineList& l) { l.Move(6, 0); }},
+      {"loaded lines put over others",
+       [](LineList& l) {
+         l.Put(0, l.Get(7));
+         l.Put(7, l.Get(1));
+       }},
+      {"lines joined by lone line feeds in the loaded text",
+       [](LineList& l) {
+         l.AdoptText("a\nb\r\nc\rd\r\ne\r\nf");
+         l.Delete(0);
+       }},
+      {"grown past the loaded text",
+       [](LineList& l) {
+         l.Put(1, std::string(100, 'x'));
+         l.Insert(3, "new");
+       }},
+      {"all deleted", [](LineList& l) { l.Clear(); }},
+  };
+  for (const Case& c : cases) {
+    for (bool may_start_later : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (may_start_later ? ", may start later" : ""));
+      LineList list;
+      list.AdoptText(loaded);
+      c.edit(list);
+      std::string expected = list.Text();
+      size_t start = 0;
+      std::string text = list.TakeText(may_start_later ? &start : nullptr);
+      EXPECT_EQ(text.substr(start), expected);
+      EXPECT_EQ(list.Count(), 0);
+    }
+  }
+  // A copy sharing the text keeps its lines.
+  LineList list;
+  list.AdoptText(loaded);
+  list.Delete(0);
+  LineList copy = list;
+  std::string expected = list.Text();
+  EXPECT_EQ(list.TakeText(), expected);
+  EXPECT_EQ(copy.Text(), expected);
+}
+
+TEST(LineListTest, LinesInLentMemoryOutgrowItIntoTheirOwn) {
+  for (size_t room_size : {size_t{0}, size_t{64}, size_t{4096}}) {
+    SCOPED_TRACE(room_size);
+    std::string room(room_size, 'r');
+    LineList list;
+    list.AdoptText("a\r\nb\r\nc\r\n", &room);
+    for (int i = 0; i < 300; ++i) list.Insert(1, "x" + std::to_string(i));
+    list.Delete(0);
+    EXPECT_EQ(list.Count(), 302);
+    EXPECT_EQ(list.Get(0), "x299");
+    EXPECT_EQ(list.Get(301), "c");
+    LineList copy = list;
+    list.Clear();
+    EXPECT_EQ(copy.Get(300), "b");
+  }
+}
+
 TEST(LineListTest, FindComparesWholeLinesIgnoringAsciiCase) {
   LineList list = Make({"  end;", "  END", "  end", "\xe9"});
   EXPECT_EQ(list.Find("  end"), 1);

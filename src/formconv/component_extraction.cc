@@ -138,64 +138,125 @@ bool IsDroppedProperty(std::string_view name) {
          name.find("Font.") != std::string_view::npos;
 }
 
-// How many of the objects that follow the first component on the form (from
-// line `from` on, headers indented one level) are controls: their own
-// property lines hold a Width or a Height.
-int CountFollowingControls(const LineList& lines, int from) {
+// How many of the objects that follow the first component on the form
+// (lines `from` to `to`, exclusive, headers indented one level) are
+// controls: their own property lines hold a Width or a Height. Every line
+// of the form passes here, so each is told by its first characters: a
+// header has a word at the third, an own property line at the fifth.
+int CountFollowingControls(const LineList& lines, int from, int to) {
   int count = 0;
   bool is_control = false;  // of the object being read
-  for (int i = from, n = lines.Count(); i < n; ++i) {
+  for (int i = from; i < to; ++i) {
     std::string_view line = lines.Get(i);
-    if (!HeaderKeyword(line, kLevel1Indent).empty()) {
-      count += is_control;
-      is_control = false;
+    if (line.size() < 5 || line[0] != ' ' || line[1] != ' ') continue;
+    if (line[2] != ' ') {
+      if (!HeaderKeyword(line, kLevel1Indent).empty()) {
+        count += is_control;
+        is_control = false;
+      }
       continue;
     }
-    std::string_view name = OwnPropertyName(line);
-    is_control = is_control || name == "Width" || name == "Height";
+    if (line[3] != ' ' || line[4] == ' ') continue;
+    std::string_view rest = line.substr(kPropertyIndent.size());
+    is_control = is_control || StartsWith(rest, "Width = ") || StartsWith(rest, "Height = ");
   }
   return count + is_control;
+}
+
+// Gives the scratch file `file`, standing at its start, the `bytes` as
+// writing them would, as far as anyone can tell once it is deleted: its
+// length and the room it takes on the disk, so that a full disk or a file
+// size limit fails here as the writes would have failed. The bytes
+// themselves are written only where the file system cannot allocate room
+// alone; nothing reads them back.
+void FillScratchFile(FileStream& file, std::string_view bytes) {
+  if (bytes.empty() || file.ExtendTo(static_cast<int64_t>(bytes.size()))) return;
+  file.Write(bytes.data(), bytes.size());
 }
 
 // The stream slots of one ConvertForm call, used in turn by its two
 // conversion steps. Each step releases the target before the source on
 // every way out, so no stream outlives the step that opened it.
+//
+// The form text between the two conversions stays in memory. The scratch
+// file still goes through every step it would go through if the text were
+// written to it and read back, in the same order (created, filled, opened
+// for reading, rewritten and cut, opened for reading again, deleted), so
+// that every failure among them (a name that cannot be created, a full
+// disk, a file that cannot be opened again) comes where and as it would.
 class FormConversion {
  public:
   explicit FormConversion(const JobFields& job) : job_(job) {}
 
-  // The form file, as form text, into the scratch file; returns what the
-  // conversion learnt of the form stream. A form file that is form text
-  // itself is first read into a form stream, so that the text the edit works
-  // on is always the writer's.
+  // The form file, as form text, into `text`; returns what the conversion
+  // learnt of the form stream. A form file that is form text itself is
+  // first read into a form stream, so that the text the edit works on is
+  // always the writer's.
   // A Lazarus form file is form text by its name.
-  FormStreamFacts FormToText() {
+  FormStreamFacts FormToText(std::string& text, std::string& form_file_bytes) {
     target_.reset();
     const std::string form_file =
         job_.FormFile.empty() ? ChangeFileExt(job_.SourceUnit, ".dfm") : job_.FormFile;
     source_ = std::make_unique<FileStream>(form_file, FileStream::kOpenRead);
     ReleaseSlots release(*this);
-    target_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kCreate);
+    auto scratch = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kCreate);
+    FileStream& file = *scratch;
+    target_ = std::move(scratch);
     bool form_text = false;
     source_ = FormFileResourceStream(std::move(source_), IsLazarusFormFile(form_file), &form_text);
     FormStreamFacts facts;
-    ObjectResourceToText(*source_, *target_, &facts);
+    size_t written = 0;
+    try {
+      ObjectResourceToText(*source_, text, written, &facts, &form_file_bytes);
+    } catch (...) {
+      // The text written before the failure would have reached the file,
+      // and a write of it that failed would have been reported instead.
+      FillScratchFile(file, std::string_view(text).substr(0, written));
+      throw;
+    }
+    FillScratchFile(file, text);
     facts.form_text = form_text;
     return facts;
   }
 
-  // The scratch file's form text into the component's resource file. The
-  // text of a form that holds nothing of the later versions is read by
-  // Delphi 1's rules alone, so that its values come back as Delphi 1 reads
-  // them whichever resource file is written.
-  void TextToResource() {
+  // Where the text would be loaded from the scratch file: `lines` take it,
+  // and keep their line array in `room` while it suffices.
+  void LoadScratchText(LineList& lines, std::string&& text, std::string& room) {
+    FileStream opened(job_.TargetUnit, FileStream::kOpenRead);
+    lines.AdoptText(std::move(text), &room);
+  }
+
+  // Where the edited text, `size` bytes, would be written over the scratch
+  // file's text, which is cut behind it. A file that cannot be opened so is
+  // created anew.
+  void RewriteScratchFile(std::string_view text) {
+    std::unique_ptr<FileStream> stream;
+    try {
+      stream = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenWrite);
+    } catch (const EFOpenError&) {
+      FileStream created(job_.TargetUnit, FileStream::kCreate);
+      FillScratchFile(created, text);
+      return;
+    }
+    if (stream->Size() < static_cast<int64_t>(text.size())) FillScratchFile(*stream, text);
+    stream->CutAt(static_cast<int64_t>(text.size()));
+  }
+
+  // The edited form text into the component's resource file. The text of a
+  // form that holds nothing of the later versions is read by Delphi 1's
+  // rules alone, so that its values come back as Delphi 1 reads them
+  // whichever resource file is written. `stream_size` is that of the form
+  // the text comes from, which the component's stream about matches; the
+  // stream is built in `buffer`.
+  void TextToResource(std::string_view text, size_t stream_size, std::string& buffer) {
     target_.reset();
     source_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenRead);
     ReleaseSlots release(*this);
     target_ =
         std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"), FileStream::kCreate);
-    ObjectTextToResource(*source_, *target_, job_.WrittenFormat,
-                         job_.LaterFormat ? FormTextRules::kLater : FormTextRules::kDelphi1);
+    ObjectTextToResource(text, *target_, job_.WrittenFormat,
+                         job_.LaterFormat ? FormTextRules::kLater : FormTextRules::kDelphi1,
+                         stream_size, &buffer);
   }
 
  private:
@@ -225,24 +286,6 @@ class ScratchFileGuard {
  private:
   std::string name_;
 };
-
-// Writes the edited lines over the scratch file's text and cuts the file
-// behind them. The edit leaves the text about as long as it was, so the
-// file's pages are reused; and a file cut to length 0 and written again is
-// taken by file systems such as ext4 for a replaced file, which they flush to
-// disk in full when it is closed. A scratch file that cannot be opened so is
-// created anew, as by SaveToFile.
-void RewriteScratchFile(const LineList& lines, const std::string& name) {
-  std::unique_ptr<FileStream> stream;
-  try {
-    stream = std::make_unique<FileStream>(name, FileStream::kOpenWrite);
-  } catch (const EFOpenError&) {
-    lines.SaveToFile(name);
-    return;
-  }
-  lines.SaveToStream(*stream);
-  stream->Truncate();
-}
 
 // The resource is 32-bit when the unit is for a 32-bit compiler: its uses
 // clause names Windows, or its form holds what only those versions write or
@@ -330,23 +373,33 @@ void ExtractComponent(LineList& lines, JobFields& job) {
 
   // The form's own end line goes; the first component's end line moves to the
   // end, so the components that followed it on the form become its children.
-  lines.Delete(lines.Count() - 1);
+  // The end line takes the form's end line's place, and only the lines up to
+  // its old place close up: the rest of the list stays where it is.
+  int last = lines.Count() - 1;  // the form's end line
   int first_end = lines.Find(kLevel1End);
-  job.FollowingControls = CountFollowingControls(lines, first_end + 1);
-  lines.Move(first_end, lines.Count() - 1);
+  if (first_end < 0 || first_end == last) throw EListError("List index out of bounds");
+  job.FollowingControls = CountFollowingControls(lines, first_end + 1, last);
+  if (first_end < last - 1) lines.Put(last, lines.Get(first_end));
+  lines.Delete(first_end == last - 1 ? last : first_end);
 }
 
 void ConvertForm(JobFields& job) {
   ScratchFileGuard scratch(job.TargetUnit);
   FormConversion conversion(job);
-  FormStreamFacts facts = conversion.FormToText();
+  // Fresh memory costs more than the work done in it. The memory that held
+  // the form file's bytes serves again, for the line array and then for the
+  // component's form stream, which are each about as large or smaller.
+  std::string spare;
+  std::string text;
+  FormStreamFacts facts = conversion.FormToText(text, spare);
   job.LaterFormat = facts.later_format;
   job.TextFormFile = facts.form_text;
+  size_t start = 0;  // of the edited text in `text`
   {
-    // The edited lines are in the scratch file now; their memory goes before
-    // the text is read back.
+    // The list's lines go before the text is read back; the text itself is
+    // edited in place.
     LineList lines;
-    lines.LoadFromFile(job.TargetUnit);
+    conversion.LoadScratchText(lines, std::move(text), spare);
     if (!job.AncestorUnit.empty()) {
       ExtractInheritedForm(lines, job);
     } else if (job.WholeForm) {
@@ -355,10 +408,12 @@ void ConvertForm(JobFields& job) {
       GatherFormFacts(lines, job);
       ExtractComponent(lines, job);
     }
-    RewriteScratchFile(lines, job.TargetUnit);
+    text = lines.TakeText(&start);
   }
+  std::string_view edited = std::string_view(text).substr(start);
+  conversion.RewriteScratchFile(edited);
   job.WrittenFormat = ChooseResourceFormat(job);
-  conversion.TextToResource();
+  conversion.TextToResource(edited, facts.stream_size, spare);
 }
 
 bool IsLazarusFormFile(const std::string& form_file) {

@@ -17,6 +17,9 @@ class FormStreamReader {
   explicit FormStreamReader(std::string_view bytes)
       : next_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
+  // The bytes not yet read.
+  size_t remaining() const { return static_cast<size_t>(end_ - next_); }
+
   // Checks the "TPF0" signature. Throws EReadError "Stream read error" when
   // fewer than four bytes remain, "Invalid stream format" when they differ.
   void ReadSignature();

@@ -4,6 +4,10 @@
 #ifndef FORMCONV_FORM_TEXT_H_
 #define FORMCONV_FORM_TEXT_H_
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include "common/conversion_job.h"
 
 namespace navro {
@@ -15,6 +19,8 @@ struct FormStreamFacts {
   // The stream holds a value of tags 12 to 21 or an object flag byte: what
   // only the 32-bit versions write.
   bool later_format = false;
+  // The form stream's length in bytes.
+  size_t stream_size = 0;
   // The form file was form text, which only the 32-bit versions and Lazarus
   // write.
   bool form_text = false;
@@ -36,6 +42,16 @@ struct FormStreamFacts {
 // EWriteError "Stream write error": a write to `target` falls short.
 // Text written before a failure may have reached `target`.
 void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts = nullptr);
+
+// The same conversion into memory: appends the form text to `text`. The
+// function above writes its text in blocks; `written` tells how many bytes
+// of `text` it would have written to its target by now, when this returns
+// and also when an exception passes, so that a caller can tell what a file
+// in the target's place would hold. Throws as the function above, but for
+// EWriteError. `source_bytes`, when given, receives the bytes read from
+// `source` once the text is written, for their memory to serve again.
+void ObjectResourceToText(Stream& source, std::string& text, size_t& written,
+                          FormStreamFacts* facts = nullptr, std::string* source_bytes = nullptr);
 
 // The rules form text is read by.
 enum class FormTextRules : unsigned char {
@@ -76,6 +92,15 @@ enum class FormTextRules : unsigned char {
 void ObjectTextToResource(Stream& source, Stream& target,
                           ResourceFormat format = ResourceFormat::k16Bit,
                           FormTextRules rules = FormTextRules::kLater);
+
+// The same conversion of form text held in memory. `expected_stream_size`,
+// when not 0, is about how long the form stream will be (that of the form
+// the text was written from): the room set aside for it. `buffer`, when
+// given, is memory for the form stream to be built in (its content is
+// dropped).
+void ObjectTextToResource(std::string_view text, Stream& target, ResourceFormat format,
+                          FormTextRules rules, size_t expected_stream_size = 0,
+                          std::string* buffer = nullptr);
 
 }  // namespace navro
 

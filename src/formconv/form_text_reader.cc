@@ -334,17 +334,17 @@ void FormTextReader::WriteInteger(int64_t value) {
 
 }  // namespace
 
-void ObjectTextToResource(Stream& source, Stream& target, ResourceFormat format,
-                          FormTextRules rules) {
-  // Two hexadecimal digits make one byte of binary data, which is most of a
-  // large form: half the text is about the size of the form stream.
+namespace {
+
+// Reads the whole text of `tokens` into a form stream, built in `form_stream`
+// with room set aside for about `expected_size` bytes, and writes its
+// resource to `target`.
+void TokensToResource(FormTextTokenizer& tokens, int64_t expected_size, Stream& target,
+                      ResourceFormat format, FormTextRules rules, std::string& form_stream) {
   constexpr int64_t kMaxReserve = int64_t{1} << 30;
-  int64_t text_size = source.RemainingSize();
-  FormTextTokenizer tokens(source, FormTextTokenizer::kDefaultBlockSize, rules);
-  std::string form_stream;
+  form_stream.clear();
   try {
-    form_stream.reserve(
-        static_cast<size_t>(std::clamp<int64_t>(text_size / 2 + 64, 64, kMaxReserve)));
+    form_stream.reserve(static_cast<size_t>(std::clamp<int64_t>(expected_size, 64, kMaxReserve)));
     os::AdviseLargePages(form_stream.data(), form_stream.capacity());
     try {
       FormTextReader(tokens, form_stream, rules).Run();
@@ -365,6 +365,28 @@ void ObjectTextToResource(Stream& source, Stream& target, ResourceFormat format,
   } else {
     WriteResource(target, form_stream);
   }
+}
+
+}  // namespace
+
+void ObjectTextToResource(Stream& source, Stream& target, ResourceFormat format,
+                          FormTextRules rules) {
+  // Two hexadecimal digits make one byte of binary data, which is most of a
+  // large form: half the text is about the size of the form stream.
+  int64_t text_size = source.RemainingSize();
+  FormTextTokenizer tokens(source, FormTextTokenizer::kDefaultBlockSize, rules);
+  std::string form_stream;
+  TokensToResource(tokens, text_size / 2 + 64, target, format, rules, form_stream);
+}
+
+void ObjectTextToResource(std::string_view text, Stream& target, ResourceFormat format,
+                          FormTextRules rules, size_t expected_stream_size, std::string* buffer) {
+  FormTextTokenizer tokens(text, rules);
+  int64_t expected = expected_stream_size != 0 ? static_cast<int64_t>(expected_stream_size)
+                                               : static_cast<int64_t>(text.size() / 2 + 64);
+  std::string form_stream;
+  if (buffer != nullptr) form_stream.swap(*buffer);
+  TokensToResource(tokens, expected, target, format, rules, form_stream);
 }
 
 }  // namespace navro

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -96,6 +97,26 @@ inline bool DecodeHexRun(const char* digits, char* out) {
 }
 #endif
 
+// The first apostrophe or line break from `p` on, or `end`: where a quoted
+// run of a string stops. Sixteen characters at a time where the vector
+// instructions are there.
+const char* QuotedRunEnd(const char* p, const char* end) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i apostrophe = _mm_set1_epi8('\'');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(c, apostrophe),
+                                 _mm_or_si128(_mm_cmpeq_epi8(c, cr), _mm_cmpeq_epi8(c, lf)));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (mask != 0) return p + std::countr_zero(mask);
+  }
+#endif
+  while (p != end && *p != '\'' && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
+
 // The letters that give a number its type: single, currency, date.
 bool IsTypeLetter(char c) {
   char lower = static_cast<char>(c | 0x20);
@@ -109,13 +130,30 @@ bool IsTypeLetter(char c) {
 }  // namespace
 
 FormTextTokenizer::FormTextTokenizer(Stream& source, size_t block_size, FormTextRules rules)
-    : source_(source),
+    : source_(&source),
       block_(std::max<size_t>(block_size, 2), '\0'),
       typed_numbers_(rules == FormTextRules::kLater),
       at_start_(rules == FormTextRules::kLater),
       strings_{TextStringValue(rules == FormTextRules::kDelphi1),
                TextStringValue(rules == FormTextRules::kDelphi1)} {
   next_ = end_ = block_.data();
+  spill_.reserve(kMaxCountedLength);
+}
+
+FormTextTokenizer::FormTextTokenizer(std::string_view text, FormTextRules rules)
+    : source_(nullptr),
+      text_ended_(true),
+      stream_ended_(true),
+      typed_numbers_(rules == FormTextRules::kLater),
+      at_start_(rules == FormTextRules::kLater),
+      strings_{TextStringValue(rules == FormTextRules::kDelphi1),
+               TextStringValue(rules == FormTextRules::kDelphi1)} {
+  // The whole text is one block that is never refilled.
+  next_ = text.data();
+  end_ = next_ + text.size();
+  if (const void* zero = text.empty() ? nullptr : std::memchr(next_, '\0', text.size())) {
+    end_ = static_cast<const char*>(zero);
+  }
   spill_.reserve(kMaxCountedLength);
 }
 
@@ -132,7 +170,7 @@ bool FormTextTokenizer::Refill() {
   char* data = block_.data();
   std::memmove(data, next_, kept);
   size_t wanted = block_.size() - kept;
-  size_t got = source_.Read(data + kept, wanted);
+  size_t got = source_->Read(data + kept, wanted);
   if (got < wanted) text_ended_ = stream_ended_ = true;
   next_ = data;
   end_ = data + kept + got;
@@ -149,14 +187,32 @@ void FormTextTokenizer::ReadRest() {
   text_ended_ = true;
   next_ = end_ = block_.data();
   while (!stream_ended_) {
-    if (source_.Read(block_.data(), block_.size()) < block_.size()) stream_ended_ = true;
+    if (source_->Read(block_.data(), block_.size()) < block_.size()) stream_ended_ = true;
+  }
+}
+
+void FormTextTokenizer::SkipClass(uint8_t cls) {
+  for (;;) {
+    const char* p = next_;
+    while (p != end_ && Has(*p, cls)) ++p;
+    next_ = p;
+    if (p != end_ || !Refill()) return;
   }
 }
 
 void FormTextTokenizer::SkipBlanks() {
-  while (More() && Has(*next_, kBlank)) {
-    if (*next_ == '\n') ++line_;
-    ++next_;
+  // Through a local pointer: a block is scanned to its end before the next
+  // one is read.
+  for (;;) {
+    const char* p = next_;
+    int line = line_;
+    while (p != end_ && Has(*p, kBlank)) {
+      line += *p == '\n';
+      ++p;
+    }
+    next_ = p;
+    line_ = line;
+    if (p != end_ || !Refill()) return;
   }
 }
 
@@ -203,8 +259,8 @@ const Token& FormTextTokenizer::Next(bool join_string) {
   }
   char c = *next_;
   if (Has(c, kSymbolStart)) {
-    do ++next_;
-    while (More() && Has(*next_, kSymbolPart));
+    ++next_;
+    SkipClass(kSymbolPart);
     Take(TokenKind::kSymbol);
   } else if (c == '\'' || c == '#') {
     token_start_ = nullptr;
@@ -249,7 +305,7 @@ void FormTextTokenizer::ReadString() {
         // One quoted run, which may go on in the next block.
         for (;;) {
           const char* run = next_;
-          while (next_ != end_ && *next_ != '\'' && *next_ != '\r' && *next_ != '\n') ++next_;
+          next_ = QuotedRunEnd(next_, end_);
           string.AppendQuoted(run, static_cast<size_t>(next_ - run));
           if (next_ != end_ || !Refill()) break;
         }

@@ -6,6 +6,7 @@
 #define FORMCONV_FORM_TEXT_TOKENIZER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,8 @@ class FormTextTokenizer {
   // only (TextStringValue).
   explicit FormTextTokenizer(Stream& source, size_t block_size = kDefaultBlockSize,
                              FormTextRules rules = FormTextRules::kLater);
+  // Reads the text from memory, in place; `text` must outlive the tokenizer.
+  FormTextTokenizer(std::string_view text, FormTextRules rules);
 
   // Steps to the next token and returns it. A UTF-8 byte order mark at the
   // start of the text is passed over (by the later rules). With `join_string`, a string token's
@@ -90,6 +93,8 @@ class FormTextTokenizer {
   // part of a token read so far goes to spill_. False when no byte is left.
   bool Refill();
   void SkipBlanks();
+  // Steps over the characters of class `cls`, reading on across blocks.
+  void SkipClass(uint8_t cls);
   // A text that begins with only part of a byte order mark is taken to begin
   // with its first byte, which no form text begins with.
   void SkipByteOrderMark();
@@ -98,7 +103,7 @@ class FormTextTokenizer {
   void Begin() { token_start_ = next_; }
   void Take(TokenKind kind);
 
-  Stream& source_;
+  Stream* source_;  // null for a text in memory
   std::string block_;
   const char* next_;
   const char* end_;

@@ -11,9 +11,13 @@
 // Strings and sets are never split, however long the line gets. The headers,
 // collections and values that only the later versions write are laid out in
 // form_text_writer_later.cc.
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -24,6 +28,7 @@
 #include "formconv/form_text_writer_later.h"
 #include "formconv/resource_file.h"
 #include "platform/exceptions.h"
+#include "platform/file_system.h"
 #include "platform/format.h"
 #include "platform/stream.h"
 
@@ -36,6 +41,9 @@ namespace {
 
 // Output goes to the target in blocks of about this size.
 constexpr size_t kFlushSize = 64 * 1024;
+// In memory, the size of a large page: the text's room is given large pages
+// this far ahead of the text.
+constexpr size_t kLargePageAhead = size_t{2} << 20;
 // Binary data of this many bytes or more goes on continuation lines, this
 // many bytes to a line.
 constexpr size_t kBytesPerHexLine = 32;
@@ -71,9 +79,19 @@ inline void EncodeHex16(const char* bytes, char* digits) {
 
 class FormTextWriter final : private FormTextHost {
  public:
+  // Writes to `target` in blocks, through a buffer of its own.
   FormTextWriter(std::string_view form_stream, Stream& target)
-      : in_(form_stream), target_(target), later_(in_, out_, *this) {
+      : in_(form_stream), target_(&target), out_(buffer_), later_(in_, out_, *this) {
     out_.reserve(kFlushSize + 4096);
+  }
+  // Appends to `text`, keeping in `written` how much of it the writer above
+  // would have written to its target by now, also when an exception passes.
+  FormTextWriter(std::string_view form_stream, std::string& text, size_t& written)
+      : in_(form_stream), out_(text), written_(&written), later_(in_, out_, *this) {
+    flushed_ = out_.size();
+    *written_ = flushed_;
+    stream_size_ = form_stream.size();
+    AdviseLargePagesAhead();
   }
 
   void Run() {
@@ -113,18 +131,62 @@ class FormTextWriter final : private FormTextHost {
     FlushIfFull();
   }
   void FlushIfFull() {
-    if (out_.size() >= kFlushSize) Flush();
+    if (out_.size() - flushed_ >= kFlushSize) Flush();
   }
+  // A block is done: written to the target, or, in memory, counted as what
+  // the target would hold.
   void Flush() {
-    target_.Write(out_.data(), out_.size());
-    out_.clear();
+    if (target_ != nullptr) {
+      target_->Write(out_.data(), out_.size());
+      out_.clear();
+    } else {
+      flushed_ = out_.size();
+      *written_ = flushed_;
+      if (out_.size() + kLargePageAhead >= advised_) AdviseLargePagesAhead();
+    }
   }
+  // In memory: the room of the text is given large pages, which cost far
+  // less to fault in, a large page at a time as the text comes near, and
+  // only where the text is sure to fill the page by the rate of text to
+  // form stream so far, so that the page of the text's end does not hold
+  // much memory beyond it.
+  void AdviseLargePagesAhead();
 
   FormStreamReader in_;
-  Stream& target_;
-  std::string out_;
+  Stream* target_ = nullptr;
+  std::string buffer_;
+  std::string& out_;
+  size_t flushed_ = 0;  // of out_, in memory
+  size_t* written_ = nullptr;
+  size_t stream_size_ = 0;
+  size_t advised_ = 0;  // of out_'s room, how far large pages have been decided on
   LaterFormTextWriter later_;
 };
+
+void FormTextWriter::AdviseLargePagesAhead() {
+  constexpr size_t kLargePage = kLargePageAhead;
+  const uintptr_t base = reinterpret_cast<uintptr_t>(out_.data());
+  const size_t room = out_.capacity();
+  // The text still to come, at the rate so far (two bytes of text for each
+  // byte of form stream before much is written).
+  size_t read = stream_size_ - in_.remaining();
+  double rate = read < 4096 ? 2.0 : static_cast<double>(out_.size()) / static_cast<double>(read);
+  auto expected_end = static_cast<size_t>(static_cast<double>(out_.size()) +
+                                          rate * static_cast<double>(in_.remaining()));
+  // Decided on a large page at a time, up to two pages ahead of the text.
+  size_t horizon = std::min(room, out_.size() + 2 * kLargePage);
+  while (advised_ < horizon) {
+    size_t page_end = ((base + advised_) / kLargePage + 1) * kLargePage - base;
+    if (page_end > room) {
+      advised_ = room;
+      break;
+    }
+    if (page_end <= expected_end) {
+      os::AdviseLargePagesInside(out_.data() + advised_, page_end - advised_);
+    }
+    advised_ = page_end;
+  }
+}
 
 void FormTextWriter::WriteObject(size_t level, int depth) {
   if (depth > kMaxNesting) throw EReadError("Invalid stream format");
@@ -225,6 +287,30 @@ void FormTextWriter::WriteValue(uint8_t tag, size_t indent, int depth) {
   }
 }
 
+// How many characters at the start of `text` go between apostrophes as they
+// are: codes 32 to 255 but the apostrophe. Sixteen at a time where the
+// vector instructions are there.
+size_t QuotableRun(std::string_view text) {
+  auto quotable = [](char c) { return static_cast<uint8_t>(c) >= 32 && c != '\''; };
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+#if defined(NAVRO_HEX_SSE2)
+  const __m128i below_blank = _mm_set1_epi8(31);
+  const __m128i apostrophe = _mm_set1_epi8('\'');
+  for (; n - i >= 16; i += 16) {
+    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // c <= 31 as unsigned bytes: min(c, 31) == c.
+    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(c, below_blank), c);
+    unsigned stops = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(c, apostrophe))));
+    if (stops != 0) return i + static_cast<size_t>(std::countr_zero(stops));
+  }
+#endif
+  while (i < n && quotable(p[i])) ++i;
+  return i;
+}
+
 // Runs of printable characters (codes 32 to 255 but the apostrophe) go
 // between apostrophes; every other character is written as #code.
 void FormTextWriter::WriteString(std::string_view text) {
@@ -232,16 +318,14 @@ void FormTextWriter::WriteString(std::string_view text) {
     out_.append("''");
     return;
   }
-  auto quotable = [](char c) { return static_cast<uint8_t>(c) >= 32 && c != '\''; };
   size_t i = 0;
   while (i < text.size()) {
-    if (quotable(text[i])) {
-      size_t run_end = i + 1;
-      while (run_end < text.size() && quotable(text[run_end])) ++run_end;
+    size_t run = QuotableRun(text.substr(i));
+    if (run != 0) {
       out_.push_back('\'');
-      out_.append(text.substr(i, run_end - i));
+      out_.append(text.substr(i, run));
       out_.push_back('\'');
-      i = run_end;
+      i += run;
     } else {
       out_.push_back('#');
       WriteInteger(int{static_cast<uint8_t>(text[i])});
@@ -301,7 +385,37 @@ void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts
   if (offset < data.size()) form_stream = std::string_view(data).substr(offset);
   FormTextWriter writer(form_stream, target);
   writer.Run();
-  if (facts != nullptr) facts->later_format = writer.saw_later_content();
+  if (facts != nullptr) {
+    facts->later_format = writer.saw_later_content();
+    facts->stream_size = form_stream.size();
+  }
+}
+
+void ObjectResourceToText(Stream& source, std::string& text, size_t& written,
+                          FormStreamFacts* facts, std::string* source_bytes) {
+  written = text.size();
+  std::string data = source.ReadToEnd();
+  size_t offset = ReadResourceHeader(data);
+  std::string_view form_stream;
+  if (offset < data.size()) form_stream = std::string_view(data).substr(offset);
+  // Room for the usual text, which holds two digits for a byte of binary
+  // data and lines of a few bytes for most others. Only what is written is
+  // ever touched, so a generous guess costs no memory; a text that outgrows
+  // it grows as a string does.
+  try {
+    text.reserve(text.size() + 3 * form_stream.size() + (size_t{1} << 16));
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  FormTextWriter writer(form_stream, text, written);
+  writer.Run();
+  // The large page that holds the text's end holds unused room besides.
+  os::DiscardUnusedPages(text.data() + text.size() + 1, text.capacity() - text.size());
+  if (facts != nullptr) {
+    facts->later_format = writer.saw_later_content();
+    facts->stream_size = form_stream.size();
+  }
+  if (source_bytes != nullptr) *source_bytes = std::move(data);
 }
 
 }  // namespace navro

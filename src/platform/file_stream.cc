@@ -39,6 +39,24 @@ void FileStream::Truncate() {
   if (!os::Truncate(handle_, position_)) throw EWriteError("Stream write error");
 }
 
+void FileStream::CutAt(int64_t size) {
+  if (!os::Truncate(handle_, size)) throw EWriteError("Stream write error");
+  position_ = size;
+}
+
+bool FileStream::ExtendTo(int64_t size) {
+  switch (os::AllocateRoom(handle_, size)) {
+    case os::RoomResult::kAllocated:
+      position_ = size;
+      return true;
+    case os::RoomResult::kNoRoom:
+      throw EWriteError("Stream write error");
+    case os::RoomResult::kUnsupported:
+      break;
+  }
+  return false;
+}
+
 int64_t FileStream::RemainingSize() const {
   int64_t size = Size();
   if (size < 0) return -1;

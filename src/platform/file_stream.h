@@ -38,6 +38,18 @@ class FileStream : public Stream {
   // Cuts the file behind the bytes read and written so far. Throws
   // EWriteError "Stream write error" when the system refuses.
   void Truncate();
+  // Cuts the file, or extends it with zero bytes, to `size` bytes, and
+  // stands there. Throws EWriteError "Stream write error" when the system
+  // refuses.
+  void CutAt(int64_t size);
+  // Makes the file at least `size` bytes long as writing up to there from
+  // its start would, without writing: the room is allocated on the disk at
+  // once, the new bytes read as zero, and the stream stands at `size`.
+  // Throws EWriteError "Stream write error" where the writes would fail for
+  // want of room (a full disk, a quota, a file size limit). Returns false,
+  // with nothing changed, where the file system cannot allocate room so;
+  // the caller then writes the bytes.
+  bool ExtendTo(int64_t size);
 
  private:
   int handle_;

@@ -54,11 +54,27 @@ int64_t WriteSome(int handle, const void* buffer, size_t count);
 int64_t FileSize(int handle);
 // Cuts the file, or extends it with zero bytes, to `size` bytes.
 bool Truncate(int handle, int64_t size);
+enum class RoomResult { kAllocated, kNoRoom, kUnsupported };
+// Allocates room on the disk for the file's first `size` bytes and makes
+// the file at least that long, its new bytes zero, as far as the file
+// system can do so without writing them. kNoRoom where writing them would
+// fail for want of room (a full disk, a quota, a file size limit);
+// kUnsupported, with nothing changed, where the system or the file system
+// cannot allocate room alone.
+RoomResult AllocateRoom(int handle, int64_t size);
 void Close(int handle);
 // A hint for a large buffer that was allocated but not yet written: back
 // it with large pages, which cost far less to fault in. Does nothing for
 // small buffers or where the system has no such hint.
 void AdviseLargePages(void* data, size_t size);
+// The same for each large page that lies wholly inside the range, however
+// small, for a caller that knows the pages will be filled.
+void AdviseLargePagesInside(void* data, size_t size);
+// A hint that the pages wholly inside a buffer's unused part will not be
+// needed: the system may take them back (they read as zero if touched
+// again). For the tail of a buffer that got fewer bytes than it had room for,
+// where a large page holds the last bytes and much unused memory besides.
+void DiscardUnusedPages(void* data, size_t size);
 }  // namespace os
 
 }  // namespace navro

@@ -142,6 +142,23 @@ bool Truncate(int handle, int64_t size) {
   return result == 0;
 }
 
+RoomResult AllocateRoom(int handle, int64_t size) {
+#if defined(__linux__)
+  int result;
+  do {
+    result = ::fallocate(handle, 0, 0, static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return RoomResult::kAllocated;
+  // Refused for want of room or by a limit, as a write would be; any other
+  // refusal says the file system cannot do it, and the bytes are written.
+  if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return RoomResult::kNoRoom;
+#else
+  (void)handle;
+  (void)size;
+#endif
+  return RoomResult::kUnsupported;
+}
+
 void Close(int handle) {
   if (handle >= 0) ::close(handle);
 }
@@ -163,11 +180,15 @@ namespace {
 }  // namespace
 #endif
 
-void AdviseLargePages(void* data, size_t size) {
+void DiscardUnusedPages(void* data, size_t size) {
+  const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+void AdviseLargePagesInside(void* data, size_t size) {
 #if defined(MADV_HUGEPAGE)
-  // Below a few large pages the gain is nil and the rounding costs memory.
-  constexpr size_t kMinSize = size_t{4} << 20;
-  if (size < kMinSize) return;
   const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
   uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
   uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
@@ -176,6 +197,12 @@ void AdviseLargePages(void* data, size_t size) {
   (void)data;
   (void)size;
 #endif
+}
+
+void AdviseLargePages(void* data, size_t size) {
+  // Below a few large pages the gain is nil and the rounding costs memory.
+  constexpr size_t kMinSize = size_t{4} << 20;
+  if (size >= kMinSize) AdviseLargePagesInside(data, size);
 }
 
 }  // namespace os

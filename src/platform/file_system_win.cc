@@ -174,11 +174,18 @@ int64_t FileSize(int handle) {
 
 bool Truncate(int handle, int64_t size) { return ::_chsize_s(handle, size) == 0; }
 
+// Room is allocated by writing the bytes.
+RoomResult AllocateRoom(int, int64_t) { return RoomResult::kUnsupported; }
+
 void Close(int handle) {
   if (handle >= 0) ::_close(handle);
 }
 
 void AdviseLargePages(void*, size_t) {}
+
+void AdviseLargePagesInside(void*, size_t) {}
+
+void DiscardUnusedPages(void*, size_t) {}
 
 }  // namespace os
 }  // namespace navro
