@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -669,6 +670,10 @@ struct Chain {
   std::string id;
   std::vector<std::string> units;
 };
+
+// How a chain is named in the test's description: gtest would otherwise
+// print its bytes, padding included.
+void PrintTo(const Chain& chain, std::ostream* out) { *out << chain.id; }
 
 std::string InheritedCorpusDir() {
   std::string corpus = testing::CorpusDir();
