@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -414,45 +414,6 @@ std::vector<Stored> MergedForm(const std::vector<std::string>& levels) {
   return merged;
 }
 
-// A string value of form text ('quoted' pieces and #n codes), as the
-// program prints it.
-std::string PrintedString(const std::string& text) {
-  std::string bytes;
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] == '\'') {
-      for (++i; i < text.size(); ++i) {
-        if (text[i] == '\'' && (i + 1 == text.size() || text[i + 1] != '\'')) break;
-        if (text[i] == '\'') ++i;
-        bytes.push_back(text[i]);
-      }
-      ++i;
-    } else if (text[i] == '#') {
-      size_t end = text.find_first_not_of("0123456789", i + 1);
-      if (end == std::string::npos) end = text.size();
-      unsigned long code = std::stoul(text.substr(i + 1, end - i - 1));
-      if (code < 256) {
-        bytes.push_back(static_cast<char>(code));
-      } else {
-        testing::AppendUtf8(bytes, static_cast<uint32_t>(code));
-      }
-      i = end;
-    } else {
-      ++i;
-    }
-  }
-  std::string out;
-  static const char kHex[] = "0123456789ABCDEF";
-  for (unsigned char c : bytes) {
-    if (c < 32 || c > 126 || c == '\\') {
-      out.append("\\x").push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return out;
-}
-
 // What the program printed: each component's values by name.
 std::map<std::string, std::map<std::string, std::string>> PrintedObjects(const std::string& output,
                                                                          std::string* root) {
@@ -511,7 +472,8 @@ std::string CompareWithMerged(const std::vector<Stored>& merged, const std::stri
       auto stored = object.values.find(key);
       if (stored == object.values.end()) continue;
       bool text = key == "Caption" || key == "Text";
-      expect(key, text ? PrintedString(stored->second) : stored->second);
+      expect(key, text ? testing::EscapedBytes(testing::FormTextStringBytes(stored->second))
+                       : stored->second);
     }
   }
   return differences;

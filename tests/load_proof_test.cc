@@ -98,50 +98,6 @@ struct Component {
 
 std::string NameOf(const std::string& header) { return header.substr(0, header.find(": ")); }
 
-std::string Escaped(const std::string& bytes) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c < 32 || c > 126 || c == '\\') {
-      out.append("\\x").push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return out;
-}
-
-// The bytes of a string value of form text: 'quoted' pieces ('' for an
-// apostrophe) and #n codes, perhaps joined by "+". Codes above 255 become
-// UTF-8, as the LCL holds them.
-std::string StringValue(const std::string& text) {
-  std::string bytes;
-  for (size_t i = 0; i < text.size();) {
-    if (text[i] == '\'') {
-      for (++i; i < text.size(); ++i) {
-        if (text[i] == '\'' && (i + 1 == text.size() || text[i + 1] != '\'')) break;
-        if (text[i] == '\'') ++i;
-        bytes.push_back(text[i]);
-      }
-      ++i;
-    } else if (text[i] == '#') {
-      size_t end = text.find_first_not_of("0123456789", i + 1);
-      if (end == std::string::npos) end = text.size();
-      unsigned long code = std::stoul(text.substr(i + 1, end - i - 1));
-      if (code < 256) {
-        bytes.push_back(static_cast<char>(code));
-      } else {
-        testing::AppendUtf8(bytes, static_cast<uint32_t>(code));
-      }
-      i = end;
-    } else {
-      ++i;  // blanks and "+" between the pieces
-    }
-  }
-  return bytes;
-}
-
 // The components of form text in stream order, each with the values it
 // stores of the printed properties. A property belongs to the object whose
 // header stands two blanks less indented above it; deeper lines are parts of
@@ -173,7 +129,7 @@ std::vector<Component> StoredTree(const std::string& text) {
     std::string name = rest.substr(0, equals), value = rest.substr(equals + 3);
     tree[open.back().second].properties.insert(name);
     if (std::find(std::begin(kPrinted), std::end(kPrinted), name) == std::end(kPrinted)) continue;
-    if (name == "Caption") value = Escaped(StringValue(value));
+    if (name == "Caption") value = testing::EscapedBytes(testing::FormTextStringBytes(value));
     tree[open.back().second].values.emplace_back(name, value);
   }
   return tree;

@@ -153,6 +153,47 @@ void AppendUtf8(std::string& out, uint32_t code) {
   }
 }
 
+std::string FormTextStringBytes(const std::string& text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '\'') {
+      for (++i; i < text.size(); ++i) {
+        if (text[i] == '\'' && (i + 1 == text.size() || text[i + 1] != '\'')) break;
+        if (text[i] == '\'') ++i;
+        bytes.push_back(text[i]);
+      }
+      ++i;
+    } else if (text[i] == '#') {
+      size_t end = text.find_first_not_of("0123456789", i + 1);
+      if (end == std::string::npos) end = text.size();
+      unsigned long code = std::stoul(text.substr(i + 1, end - i - 1));
+      if (code < 256) {
+        bytes.push_back(static_cast<char>(code));
+      } else {
+        AppendUtf8(bytes, static_cast<uint32_t>(code));
+      }
+      i = end;
+    } else {
+      ++i;  // blanks and "+" between the pieces
+    }
+  }
+  return bytes;
+}
+
+std::string EscapedBytes(const std::string& bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c < 32 || c > 126 || c == '\\') {
+      out.append("\\x").push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
 std::string LittleEndian(uint64_t value, int size) {
   std::string bytes;
   for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));

@@ -74,6 +74,15 @@ std::string ReplacedAll(std::string text, const std::string& from, const std::st
 
 // The code point `code` appended to `out` as UTF-8 (one to four bytes).
 void AppendUtf8(std::string& out, uint32_t code);
+
+// The bytes of a string value of form text: 'quoted' pieces ('' for an
+// apostrophe) and #n codes, perhaps joined by "+". Codes above 255 become
+// UTF-8, as the LCL holds them.
+std::string FormTextStringBytes(const std::string& text);
+
+// `bytes` as the Pascal test programs print a string: control characters,
+// bytes above 126 and the backslash as \xHH.
+std::string EscapedBytes(const std::string& bytes);
 // The low `size` bytes of `value`, little-endian.
 std::string LittleEndian(uint64_t value, int size);
 
