@@ -10,14 +10,6 @@ std::string UpperCase(std::string_view s) {
   return out;
 }
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpCase(a[i]) != UpCase(b[i])) return false;
-  }
-  return true;
-}
-
 size_t FindIgnoringCase(std::string_view s, std::string_view key, size_t from) {
   if (key.empty() || key.size() > s.size()) return std::string_view::npos;
   // Candidates are found by one character of the key with memchr, in both
