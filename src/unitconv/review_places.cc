@@ -246,6 +246,10 @@ std::vector<ReviewPlace> PlacesOf(const LineList& lines, const JobFields& job,
     places.push_back({use.line + 1, text});
   }
 
+  // The places of the uses come in the order of the lines; those of the
+  // class header are sorted on their own and merged in, after the places of
+  // the uses on the same line.
+  const auto uses_end = static_cast<std::ptrdiff_t>(places.size());
   if (declaration.header_line >= 0) {
     int header = declaration.header_line + 1;
     if (!job.WholeForm) AddFirstComponentPlaces(job, header, &places);
@@ -262,8 +266,9 @@ std::vector<ReviewPlace> PlacesOf(const LineList& lines, const JobFields& job,
           {header, Format("the form's %s = %s is not carried over", {p.name, p.value})});
     }
   }
-  std::stable_sort(places.begin(), places.end(),
-                   [](const ReviewPlace& a, const ReviewPlace& b) { return a.line < b.line; });
+  auto by_line = [](const ReviewPlace& a, const ReviewPlace& b) { return a.line < b.line; };
+  std::stable_sort(places.begin() + uses_end, places.end(), by_line);
+  std::inplace_merge(places.begin(), places.begin() + uses_end, places.end(), by_line);
   return places;
 }
 
