@@ -6,7 +6,10 @@
 // unit is never changed, and no target unit is left after a report. The
 // look at the bytes that decides whether names are scanned for never misses
 // one that the scan finds, and the skim over statements stops where a full
-// read of the tokens would.
+// read of the tokens would. The one scan that both replaces the component's
+// name by Self and finds the review places gives the unit and the places
+// that a scan for the replacement and a scan of the replaced unit give, for
+// component names that are also reviewed names, the form variable or Self.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,6 +28,8 @@
 #include "platform/exceptions.h"
 #include "unitconv/code_uses.h"
 #include "unitconv/pascal_lexer.h"
+#include "unitconv/review_places.h"
+#include "unitconv/self_reference.h"
 #include "unitconv/unit_rewriter.h"
 #include "unitconv/uses_clause.h"
 
@@ -145,6 +150,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pass(read, &read_behind);
         pass(skimmed, &skim_behind);
       } while (read.kind != navro::PascalToken::kEnd);
+    }
+  }
+
+  // The component's name as the last byte chooses it.
+  {
+    constexpr const char* kComponentNames[] = {"Panel1", "Caption", "Close", "Form1", "Self", ""};
+    navro::JobFields named = job;
+    named.ComponentName = kComponentNames[size == 0 ? 0 : data[size - 1] % 6];
+    navro::LineList rewritten;
+    rewritten.SetText(source);
+    navro::RewrittenUnit unit;
+    bool rewrote = true;
+    try {
+      unit = navro::RewriteFormUnit(rewritten, named);
+    } catch (const navro::EAbort&) {
+      rewrote = false;
+    } catch (const navro::EListError&) {
+      Fail("a unit ran off the end of its lines");
+    }
+    if (rewrote) {
+      navro::RewriteFacts facts{unit.create_moved, unit.destroy_moved, {}};
+      navro::LineList merged = rewritten;
+      navro::LineList replaced = rewritten;
+      navro::ReplaceSelfReferences(replaced, named.ComponentClass, named.ComponentName,
+                                   unit.form_variable, &facts.component_selves);
+      std::vector<navro::ReviewPlace> two =
+          navro::FindReviewPlaces(replaced, named, unit.form_variable, true, facts);
+      facts.component_selves.clear();
+      std::vector<navro::ReviewPlace> one =
+          navro::ReplaceSelvesAndFindReviewPlaces(merged, named, unit.form_variable, facts);
+      if (merged.Text() != replaced.Text()) Fail("the one scan replaced otherwise than two");
+      bool same = one.size() == two.size();
+      for (size_t i = 0; same && i < one.size(); ++i) {
+        same = one[i].line == two[i].line && one[i].text == two[i].text;
+      }
+      if (!same) Fail("the one scan found other review places than two");
     }
   }
 

@@ -10,22 +10,26 @@ std::string UpperCase(std::string_view s) {
   return out;
 }
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpCase(a[i]) != UpCase(b[i])) return false;
-  }
-  return true;
-}
-
 size_t FindIgnoringCase(std::string_view s, std::string_view key, size_t from) {
   if (key.empty() || key.size() > s.size()) return std::string_view::npos;
   // Candidates are found by one character of the key with memchr, in both
   // letter cases: most lines hold none, and the rename and the name tests
-  // look at every line of a unit. The character is the key's first that is
-  // no blank, as blanks stand in front of nearly every line's text.
-  size_t anchor = key.find_first_not_of(' ');
-  if (anchor == std::string_view::npos) anchor = 0;
+  // look at every line of a unit. The character is the key's last that is
+  // neither a letter nor a blank (one memchr finds it, and such bytes are
+  // rarer in code than most letters), else its first that is no blank, as
+  // blanks stand in front of nearly every line's text.
+  auto letter_or_blank = [](char c) {
+    char upper = UpCase(c);
+    return c == ' ' || (upper >= 'A' && upper <= 'Z');
+  };
+  size_t anchor = key.size();
+  while (anchor > 0 && letter_or_blank(key[anchor - 1])) --anchor;
+  if (anchor > 0) {
+    --anchor;
+  } else {
+    anchor = key.find_first_not_of(' ');
+    if (anchor == std::string_view::npos) anchor = 0;
+  }
   const char upper = UpCase(key[anchor]);
   const char lower = upper >= 'A' && upper <= 'Z' ? static_cast<char>(upper + 32) : upper;
   const char* data = s.data();

@@ -3,6 +3,7 @@
 #ifndef COMMON_CASE_FOLDING_H_
 #define COMMON_CASE_FOLDING_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,14 @@ inline char UpCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c
 std::string UpperCase(std::string_view s);
 
 // True when `a` and `b` have the same length and agree after upper-casing.
-bool SameTextAscii(std::string_view a, std::string_view b);
+// Inline: the scans of a unit compare most identifiers they stop at.
+inline bool SameTextAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpCase(a[i]) != UpCase(b[i])) return false;
+  }
+  return true;
+}
 
 // Position from 0 of the first occurrence of `key` in `s` at or after `from`,
 // comparing upper-cased characters, or npos. An empty key never occurs.

@@ -173,19 +173,7 @@ void LineList::ReleaseAll() {
   gap_start_ = gap_end_ = 0;
 }
 
-void LineList::CheckIndex(int index, int limit) const {
-  if (index < 0 || index >= limit) throw EListError("List index out of bounds");
-}
-
-size_t LineList::Slot(int index) const {
-  size_t i = static_cast<size_t>(index);
-  return i < gap_start_ ? i : i + GapLength();
-}
-
-std::string_view LineList::Get(int index) const {
-  CheckIndex(index, Count());
-  return lines_[Slot(index)];
-}
+void LineList::ThrowIndexError() { throw EListError("List index out of bounds"); }
 
 void LineList::Put(int index, std::string_view text) {
   CheckIndex(index, Count());

@@ -78,7 +78,11 @@ class LineList {
   // Every index outside the list throws EListError "List index out of bounds".
   // The view stays valid until that line is replaced or deleted, or the list
   // is cleared, reloaded or destroyed; edits of other lines leave it alone.
-  std::string_view Get(int index) const;
+  // Inline: the scans of a unit read every line, some of them several times.
+  std::string_view Get(int index) const {
+    CheckIndex(index, Count());
+    return lines_[Slot(index)];
+  }
   // The list keeps its own copy of `text`, which may be a view into the list;
   // text that lies in the loaded text (see ShareLoadedText) is kept in place.
   void Put(int index, std::string_view text);
@@ -130,8 +134,14 @@ class LineList {
 
  private:
   size_t GapLength() const { return gap_end_ - gap_start_; }
-  size_t Slot(int index) const;
-  void CheckIndex(int index, int limit) const;
+  size_t Slot(int index) const {
+    size_t i = static_cast<size_t>(index);
+    return i < gap_start_ ? i : i + GapLength();
+  }
+  void CheckIndex(int index, int limit) const {
+    if (index < 0 || index >= limit) ThrowIndexError();
+  }
+  [[noreturn]] static void ThrowIndexError();
   void MoveGapTo(size_t index);
   void GrowGap();
   // Takes `text` as the loaded text and cuts it into lines.

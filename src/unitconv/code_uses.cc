@@ -27,8 +27,8 @@ constexpr size_t kNoName = kMaxCodeUseNames;
 class CodeUseScan {
  public:
   CodeUseScan(const LineList& lines, std::string_view component_class,
-              std::span<const std::string_view> names)
-      : lexer_(lines, 0), class_(component_class), names_(names) {
+              std::span<const std::string_view> names, uint64_t as_self)
+      : lexer_(lines, 0), class_(component_class), names_(names), as_self_(as_self) {
     implementation_filter_.Add("implementation");
     for (std::string_view word : {"asm", "begin", "case", "try", "end"}) {
       statement_filter_.Add(word);
@@ -79,6 +79,7 @@ class CodeUseScan {
  private:
   bool AtEnd() const { return cur_.kind == PascalToken::kEnd || abandoned_; }
   void Advance() {
+    self_link_line_ = -1;
     before_previous_is_self_ = previous_is_self_;
     previous_is_self_ = cur_.IsKeyword("Self");
     prev_symbol_ = cur_.kind == PascalToken::kSymbol && cur_.text.size() == 1 ? cur_.text[0] : '\0';
@@ -96,6 +97,7 @@ class CodeUseScan {
   // Like Advance up to the next identifier that `filter` holds. The word
   // before that token is not kept (only declarations ask).
   void SkimTo(const PascalLexer::IdentifierFilter& filter) {
+    self_link_line_ = -1;
     PascalLexer::TokensBehind behind;
     behind.self_before = previous_is_self_;
     behind.self = cur_.IsKeyword("Self");
@@ -133,7 +135,23 @@ class CodeUseScan {
     CodeUse::Qualifier qualifier = prev_symbol_ != '.'        ? CodeUse::kUnqualified
                                    : before_previous_is_self_ ? CodeUse::kSelf
                                                               : CodeUse::kOther;
-    uses_.push_back({cur_.line, cur_.column, cur_.text.size(), cur_name_, in_method, qualifier});
+    uses_.push_back({cur_.line, cur_.column, cur_.text.size(), cur_name_, in_method, qualifier,
+                     self_link_line_, self_link_column_});
+  }
+
+  // After a use that stands for Self (the current token, just recorded):
+  // moves on as the scan of a text with Self there would, so that the token
+  // after it and a "." sees that Self behind it, and knows where it stands.
+  // The tokens passed are none that the statements would stop at.
+  void PassUseAsSelf() {
+    int line = cur_.line;
+    size_t column = cur_.column;
+    Advance();
+    previous_is_self_ = true;
+    if (!cur_.IsSymbol('.')) return;
+    Advance();
+    self_link_line_ = line;
+    self_link_column_ = column;
   }
 
   // Takes back the uses from `mark` on of the names in `declared`.
@@ -290,6 +308,10 @@ class CodeUseScan {
         }
       } else if ((CurMask() & ~hidden) != 0) {
         RecordUse(in_method);
+        if (in_method && prev_symbol_ != '.' && ((as_self_ >> cur_name_) & 1) != 0) {
+          PassUseAsSelf();
+          continue;
+        }
       }
       SkimStatements();
     }
@@ -326,6 +348,11 @@ class CodeUseScan {
   PascalLexer::IdentifierFilter implementation_filter_;
   std::string_view class_;
   std::span<const std::string_view> names_;
+  uint64_t as_self_;
+  // While the current token is the second after a use taken for Self, that
+  // use's place.
+  int self_link_line_ = -1;
+  size_t self_link_column_ = 0;
   PascalToken cur_;
   PascalWord cur_word_ = PascalWord::kNone;
   size_t cur_name_ = kNoName;
@@ -341,7 +368,8 @@ class CodeUseScan {
 
 }  // namespace
 
-uint64_t NamesStanding(const LineList& lines, std::span<const std::string_view> names) {
+uint64_t NamesStanding(const LineList& lines, std::span<const std::string_view> names,
+                       bool first_only) {
   static const auto kIdentifierBytes = [] {
     std::array<bool, 256> bytes{};
     for (int c = 0; c < 256; ++c) bytes[c] = IsIdentifierByte(static_cast<char>(c));
@@ -387,7 +415,7 @@ uint64_t NamesStanding(const LineList& lines, std::span<const std::string_view> 
     }
   };
   auto identifier_byte = [](char c) { return kIdentifierBytes[static_cast<unsigned char>(c)]; };
-  for (int i = 0, n = lines.Count(); i < n; ++i) {
+  for (int i = 0, n = lines.Count(); i < n && !(first_only && standing != 0); ++i) {
     std::string_view line = lines.Get(i);
     const char* p = line.data();
     const char* end = p + line.size();
@@ -413,9 +441,10 @@ uint64_t NamesStanding(const LineList& lines, std::span<const std::string_view> 
 }
 
 std::vector<CodeUse> FindCodeUses(const LineList& lines, std::string_view component_class,
-                                  std::span<const std::string_view> names) {
+                                  std::span<const std::string_view> names, uint64_t as_self) {
   if (names.empty()) return {};
-  return CodeUseScan(lines, component_class, names.first(std::min(names.size(), kMaxCodeUseNames)))
+  return CodeUseScan(lines, component_class, names.first(std::min(names.size(), kMaxCodeUseNames)),
+                     as_self)
       .Run();
 }
 

@@ -30,6 +30,11 @@ struct CodeUse {
   size_t name;     // the index of the name in the list looked for
   bool in_method;  // in a method of the class, or in a routine nested in one
   Qualifier qualifier;
+  // Set only by a scan that takes uses of some names for Self (see
+  // FindCodeUses): the place of such a use that stands right before the "."
+  // in front of this one, which is then kSelf. -1 where there is none.
+  int self_line = -1;
+  size_t self_column = 0;
 };
 
 // The uses of `names` (identifiers, any letter case) as statements' code from
@@ -41,15 +46,26 @@ struct CodeUse {
 // headings and declarations; and, in a routine that declares a name itself
 // (as a parameter, a result, or anywhere in its declarations) and in the
 // routines nested in it, that name. Linear in the size of the text.
+//
+// `as_self` (a bit mask of indices into `names`) names whose unqualified
+// uses in methods stand for Self: the qualifier of a use right after such a
+// use and a "." is kSelf, as if the text named Self there, and the use
+// carries that Self's place (self_line, self_column). A caller that goes on
+// to replace those uses by Self reads from this one scan what a scan of the
+// replaced text would find. The other uses are what a scan without
+// `as_self` finds.
 std::vector<CodeUse> FindCodeUses(const LineList& lines, std::string_view component_class,
-                                  std::span<const std::string_view> names);
+                                  std::span<const std::string_view> names, uint64_t as_self = 0);
 
 // Which of `names` (the first 64) stand anywhere in `lines` as identifiers,
 // in any letter case, comments and strings included: a bit mask of their
 // indices. A plain look at the bytes that costs a fraction of reading the
 // tokens; FindCodeUses finds no use of a name whose bit is clear. An empty
 // name stands nowhere. Linear in the size of the text.
-uint64_t NamesStanding(const LineList& lines, std::span<const std::string_view> names);
+// With `first_only`, the look may end once a name is found: the mask then
+// holds the names found so far, and is 0 only where none stands.
+uint64_t NamesStanding(const LineList& lines, std::span<const std::string_view> names,
+                       bool first_only = false);
 
 }  // namespace navro
 

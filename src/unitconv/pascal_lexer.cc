@@ -115,7 +115,7 @@ void PascalLexer::NextLine() {
   line_ = lines_ && line_index_ < line_count_ ? lines_->Get(line_index_) : std::string_view();
 }
 
-bool PascalLexer::SkipToToken() {
+bool PascalLexer::PassToToken() {
   while (HasMoreLines()) {
     if (!comment_end_.empty()) {
       size_t close = line_.find(comment_end_, pos_);

@@ -132,7 +132,26 @@ class PascalLexer {
 
  private:
   // Moves past blanks, line ends and comments; false after the last line.
-  bool SkipToToken();
+  // Inline for the common case, blanks and line ends before a token outside
+  // comments; the rest is left to PassToToken.
+  bool SkipToToken() {
+    if (comment_end_.empty()) {
+      for (; HasMoreLines(); NextLine()) {
+        const size_t size = line_.size();
+        size_t i = pos_;
+        while (i < size && static_cast<unsigned char>(line_[i]) <= 32) ++i;
+        if (i == size) continue;
+        pos_ = i;
+        char c = line_[i];
+        char next = i + 1 < size ? line_[i + 1] : '\0';
+        if (c == '{' || (c == '(' && next == '*') || (c == '/' && next == '/')) break;
+        return true;
+      }
+      if (!HasMoreLines()) return false;
+    }
+    return PassToToken();
+  }
+  bool PassToToken();
   void NextLine();
   bool HasMoreLines() const { return line_index_ < line_count_; }
 

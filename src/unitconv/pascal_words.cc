@@ -1,6 +1,7 @@
 #include "unitconv/pascal_words.h"
 
 #include <array>
+#include <iterator>
 #include <string_view>
 
 #include "common/case_folding.h"
@@ -14,8 +15,7 @@ struct WordName {
   PascalWord word;
 };
 
-// By length, so that an identifier is compared only with the words of its
-// length.
+// By length.
 constexpr WordName kWords[] = {
     {"of", PascalWord::kOf},
     {"asm", PascalWord::kAsm},
@@ -55,15 +55,20 @@ constexpr WordName kWords[] = {
     {"resourcestring", PascalWord::kResourcestring},
 };
 
-// Where the words of each length begin in kWords.
-constexpr auto kFirstOfLength = [] {
-  std::array<unsigned char, 16> first{};
-  size_t count = sizeof kWords / sizeof kWords[0];
-  for (size_t length = 0, i = 0; length < first.size(); ++length) {
-    while (i < count && kWords[i].text.size() < length) ++i;
-    first[length] = static_cast<unsigned char>(i);
+// For each length and first letter (folded to 5 bits), the range of kWords
+// that holds every word of that length beginning so: most identifiers meet
+// no word there, and the others one or a few.
+struct WordRange {
+  unsigned char begin = 0, end = 0;
+};
+constexpr auto kWordRanges = [] {
+  std::array<std::array<WordRange, 32>, 16> ranges{};
+  for (size_t i = 0; i < std::size(kWords); ++i) {
+    WordRange& range = ranges[kWords[i].text.size()][kWords[i].text[0] & 31];
+    if (range.begin == range.end) range.begin = static_cast<unsigned char>(i);
+    range.end = static_cast<unsigned char>(i + 1);
   }
-  return first;
+  return ranges;
 }();
 
 }  // namespace
@@ -73,7 +78,8 @@ PascalWord Classify(const PascalToken& t) {
   size_t size = t.text.size();
   if (size < 2 || size > 14) return PascalWord::kNone;
   char first = static_cast<char>(t.text[0] | 0x20);
-  for (size_t i = kFirstOfLength[size]; i < kFirstOfLength[size + 1]; ++i) {
+  const WordRange range = kWordRanges[size][first & 31];
+  for (size_t i = range.begin; i < range.end; ++i) {
     if (kWords[i].text[0] == first && SameTextAscii(t.text, kWords[i].text)) return kWords[i].word;
   }
   return PascalWord::kNone;

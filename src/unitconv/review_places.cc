@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "platform/format.h"
 #include "unitconv/code_uses.h"
 #include "unitconv/pascal_lexer.h"
+#include "unitconv/self_reference.h"
 
 namespace navro {
 
@@ -170,16 +172,26 @@ void AddFirstComponentPlaces(const JobFields& job, int line, std::vector<ReviewP
 // The class a chain of components built over their ancestors' starts from.
 constexpr char kChainStart[] = "TPanel";
 
-std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields& job,
-                                          std::string_view form_variable, bool look_for_uses,
-                                          const RewriteFacts& rewrite) {
+namespace {
+
+// The names the review looks for: ReviewedNames, then the form variable
+// unless it is named like one of them (it is then taken for that one).
+std::vector<std::string_view> NamesReviewed(std::string_view form_variable) {
   std::vector<std::string_view> names(std::begin(kReviewedNames), std::end(kReviewedNames));
-  // A form variable named like a member is taken for that member.
   bool variable = !form_variable.empty() &&
                   std::none_of(names.begin(), names.end(), [&](std::string_view member) {
                     return SameTextAscii(member, form_variable);
                   });
   if (variable) names.push_back(form_variable);
+  return names;
+}
+
+// The places of the component unit `lines`, from the uses found in it of
+// NamesReviewed(form_variable) (by those indices).
+std::vector<ReviewPlace> PlacesOf(const LineList& lines, const JobFields& job,
+                                  std::string_view form_variable, const std::vector<CodeUse>& uses,
+                                  const RewriteFacts& rewrite) {
+  const size_t name_count = NamesReviewed(form_variable).size();
   // The events whose handlers moved into the constructor and destructor are
   // still called.
   std::vector<LostFormEvent> events;
@@ -192,13 +204,11 @@ std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields
   ClassDeclaration declaration = ReadClassDeclaration(lines, job.ComponentClass, events);
 
   std::vector<ReviewPlace> places;
-  std::vector<CodeUse> uses;
-  if (look_for_uses) uses = FindCodeUses(lines, job.ComponentClass, names);
   // The uses come in the order of the text: a name is listed once a line.
   int listed_line = -1;
   uint64_t listed = 0;  // the names listed on that line
   // Each name's text, made at its first place: a unit may have thousands.
-  std::vector<std::string> texts(names.size());
+  std::vector<std::string> texts(name_count);
   // A component built over an ancestor's component is a panel at the
   // chain's start, which is what has or lacks the form's members.
   std::string ancestor = job.AncestorUnit.empty() ? job.AncestorClass : kChainStart;
@@ -236,6 +246,10 @@ std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields
     places.push_back({use.line + 1, text});
   }
 
+  // The places of the uses come in the order of the lines; those of the
+  // class header are sorted on their own and merged in, after the places of
+  // the uses on the same line.
+  const auto uses_end = static_cast<std::ptrdiff_t>(places.size());
   if (declaration.header_line >= 0) {
     int header = declaration.header_line + 1;
     if (!job.WholeForm) AddFirstComponentPlaces(job, header, &places);
@@ -252,9 +266,75 @@ std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields
           {header, Format("the form's %s = %s is not carried over", {p.name, p.value})});
     }
   }
-  std::stable_sort(places.begin(), places.end(),
-                   [](const ReviewPlace& a, const ReviewPlace& b) { return a.line < b.line; });
+  auto by_line = [](const ReviewPlace& a, const ReviewPlace& b) { return a.line < b.line; };
+  std::stable_sort(places.begin() + uses_end, places.end(), by_line);
+  std::inplace_merge(places.begin(), places.begin() + uses_end, places.end(), by_line);
   return places;
+}
+
+}  // namespace
+
+std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields& job,
+                                          std::string_view form_variable, bool look_for_uses,
+                                          const RewriteFacts& rewrite) {
+  std::vector<CodeUse> uses;
+  if (look_for_uses) uses = FindCodeUses(lines, job.ComponentClass, NamesReviewed(form_variable));
+  return PlacesOf(lines, job, form_variable, uses, rewrite);
+}
+
+std::vector<ReviewPlace> ReplaceSelvesAndFindReviewPlaces(LineList& lines, const JobFields& job,
+                                                          std::string_view form_variable,
+                                                          const RewriteFacts& rewrite) {
+  std::vector<std::string_view> names = NamesReviewed(form_variable);
+  const size_t reviewed = names.size();
+  // The component's name and the form variable, each in the slot of a
+  // reviewed name it is named like, else in one of its own after them.
+  uint64_t as_self = 0;
+  size_t component = kMaxCodeUseNames;
+  const std::string_view selves[2] = {job.ComponentName, form_variable};
+  for (size_t g = 0; g < 2; ++g) {
+    std::string_view n = selves[g];
+    if (n.empty() || SameTextAscii(n, "Self")) continue;
+    auto slot = std::find_if(names.begin(), names.end(),
+                             [&](std::string_view name) { return SameTextAscii(name, n); });
+    size_t index = static_cast<size_t>(slot - names.begin());
+    if (slot == names.end()) names.push_back(n);
+    as_self |= uint64_t{1} << index;
+    if (g == 0) component = index;
+  }
+  std::vector<CodeUse> uses = FindCodeUses(lines, job.ComponentClass, names, as_self);
+  auto becomes_self = [&](const CodeUse& u) {
+    return ((as_self >> u.name) & 1) != 0 && u.in_method && u.qualifier == CodeUse::kUnqualified;
+  };
+  std::vector<CodeUse> replaced;
+  std::copy_if(uses.begin(), uses.end(), std::back_inserter(replaced), becomes_self);
+  auto before = [](const CodeUse& u, std::pair<int, size_t> place) {
+    return std::pair{u.line, u.column} < place;
+  };
+  std::vector<CodeUse> review;
+  for (CodeUse use : uses) {
+    if (use.name >= reviewed || becomes_self(use)) continue;
+    if (use.self_line >= 0) {
+      // A use after the "." of a name that stays as it is has another
+      // object in front; one after the component's Self, with nothing but
+      // that "." and blanks between them on the line, was its own Caption.
+      std::pair place{use.self_line, use.self_column};
+      auto self = std::lower_bound(replaced.begin(), replaced.end(), place, before);
+      if (self == replaced.end() || std::pair{self->line, self->column} != place) {
+        use.qualifier = CodeUse::kOther;
+      } else if (use.name == kCaption && self->name == component && self->line == use.line) {
+        size_t end = self->column + self->length;
+        std::string_view between = lines.Get(use.line).substr(end, use.column - end);
+        if (between.find_first_not_of(" \t.") == std::string_view::npos &&
+            std::count(between.begin(), between.end(), '.') == 1) {
+          continue;
+        }
+      }
+    }
+    review.push_back(use);
+  }
+  ReplaceUsesBySelf(lines, replaced);
+  return PlacesOf(lines, job, form_variable, review, rewrite);
 }
 
 std::string ReviewList(const std::vector<ReviewPlace>& places, const JobFields& job) {

@@ -57,6 +57,14 @@ std::vector<ReviewPlace> FindReviewPlaces(const LineList& lines, const JobFields
                                           std::string_view form_variable, bool look_for_uses = true,
                                           const RewriteFacts& rewrite = {});
 
+// What ReplaceSelfReferences(lines, job.ComponentClass, job.ComponentName,
+// form_variable) does to `lines`, then what FindReviewPlaces of the
+// rewritten lines returns (the component's Selves, rewrite.component_selves,
+// found here), from one scan of the text.
+std::vector<ReviewPlace> ReplaceSelvesAndFindReviewPlaces(LineList& lines, const JobFields& job,
+                                                          std::string_view form_variable,
+                                                          const RewriteFacts& rewrite);
+
 // The members that forms have and controls lack, as the list spells them.
 std::span<const std::string_view> FormOnlyMembers();
 

@@ -27,6 +27,12 @@ int ReplaceSelfReferences(LineList& lines, std::string_view component_class, std
   std::vector<CodeUse> uses = FindCodeUses(lines, component_class, std::span(names, count));
   std::erase_if(
       uses, [](const CodeUse& u) { return !u.in_method || u.qualifier != CodeUse::kUnqualified; });
+  ReplaceUsesBySelf(lines, uses, name_index, name_selves);
+  return static_cast<int>(uses.size());
+}
+
+void ReplaceUsesBySelf(LineList& lines, std::span<const CodeUse> uses, size_t name,
+                       std::vector<std::pair<int, size_t>>* name_selves) {
   std::string line;
   for (size_t i = 0; i < uses.size();) {
     int index = uses[i].line;
@@ -35,7 +41,7 @@ int ReplaceSelfReferences(LineList& lines, std::string_view component_class, std
     size_t done = 0;
     for (; i < uses.size() && uses[i].line == index; ++i) {
       line.append(old.substr(done, uses[i].column - done));
-      if (name_selves != nullptr && uses[i].name == name_index) {
+      if (name_selves != nullptr && uses[i].name == name) {
         name_selves->emplace_back(index, line.size());
       }
       line.append("Self");
@@ -44,7 +50,6 @@ int ReplaceSelfReferences(LineList& lines, std::string_view component_class, std
     line.append(old.substr(done));
     lines.Put(index, line);
   }
-  return static_cast<int>(uses.size());
 }
 
 }  // namespace navro

@@ -6,11 +6,13 @@
 #define UNITCONV_SELF_REFERENCE_H_
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/line_list.h"
+#include "unitconv/code_uses.h"
 
 namespace navro {
 
@@ -31,6 +33,12 @@ namespace navro {
 int ReplaceSelfReferences(LineList& lines, std::string_view component_class, std::string_view name,
                           std::string_view second_name = {},
                           std::vector<std::pair<int, size_t>>* name_selves = nullptr);
+
+// Replaces by "Self" the bytes of each of `uses` (of `lines`, in the order of
+// the text). With `name_selves`, adds the place (line, column in the
+// rewritten line) of each Self that replaced a use of name index `name`.
+void ReplaceUsesBySelf(LineList& lines, std::span<const CodeUse> uses, size_t name = 0,
+                       std::vector<std::pair<int, size_t>>* name_selves = nullptr);
 
 }  // namespace navro
 

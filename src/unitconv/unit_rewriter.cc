@@ -19,7 +19,6 @@
 #include "unitconv/code_uses.h"
 #include "unitconv/component_units.h"
 #include "unitconv/review_places.h"
-#include "unitconv/self_reference.h"
 #include "unitconv/tracked_lines.h"
 #include "unitconv/unit_structure.h"
 #include "unitconv/uses_entry.h"
@@ -516,22 +515,17 @@ void ConvertUnit(const JobFields& job) {
                    kMbIconError);
   }
   // The component replaces its own field and the form variable: its methods
-  // name it Self.
-  // Most units name neither the component, nor the form variable, nor a
-  // member of forms in their code: one plain look at the bytes tells, and
-  // the token scans run only where one of them stands.
+  // name it Self. Most units name neither the component, nor the form
+  // variable, nor a member of forms in their code: one plain look at the
+  // bytes tells, and the token scan (one for the rewriting and the review
+  // both) runs only where one of them stands.
   std::vector<std::string_view> names = {job.ComponentName, unit.form_variable};
   names.insert(names.end(), ReviewedNames().begin(), ReviewedNames().end());
-  uint64_t standing = NamesStanding(lines, names);
   RewriteFacts facts{unit.create_moved, unit.destroy_moved, {}};
-  if ((standing & 3) != 0) {
-    ReplaceSelfReferences(lines, job.ComponentClass, job.ComponentName, unit.form_variable,
-                          &facts.component_selves);
-  }
-  // The rewriting only turns names into Self: what did not stand before it
-  // does not stand after it.
   std::vector<ReviewPlace> places =
-      FindReviewPlaces(lines, job, unit.form_variable, (standing & ~uint64_t{1}) != 0, facts);
+      NamesStanding(lines, names, true) != 0
+          ? ReplaceSelvesAndFindReviewPlaces(lines, job, unit.form_variable, facts)
+          : FindReviewPlaces(lines, job, unit.form_variable, false, facts);
   if (!unit.ancestor_places.empty()) {
     places.insert(places.end(), unit.ancestor_places.begin(), unit.ancestor_places.end());
     std::stable_sort(places.begin(), places.end(),
