@@ -30,6 +30,10 @@ namespace navro {
 // the text. Returns the number of uses replaced. With `name_selves`, adds
 // the place (line, column in the rewritten line) of each Self that replaced
 // `name`, in the order of the text.
+// The conversion does this inside the one scan that also finds the review
+// places (ReplaceSelvesAndFindReviewPlaces); this is the rule on its own,
+// the reference that the tests and the unit source fuzz target hold that
+// scan to.
 int ReplaceSelfReferences(LineList& lines, std::string_view component_class, std::string_view name,
                           std::string_view second_name = {},
                           std::vector<std::pair<int, size_t>>* name_selves = nullptr);
