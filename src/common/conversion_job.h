@@ -51,7 +51,6 @@ struct JobFields {
   std::string AncestorClass;   // the first component's class
   std::string FormClass;       // the source form's class
   bool IsControl = false;      // the first component has a height
-  int FollowingControls = 0;   // the components after the first that store Width or Height
   bool LaterFormat = false;    // the form file holds what only the 32-bit versions write
   bool TextFormFile = false;   // the form file is form text, which Delphi 1 never reads
   bool UsesWindows = false;    // the unit's interface uses clause names Windows

@@ -138,31 +138,6 @@ bool IsDroppedProperty(std::string_view name) {
          name.find("Font.") != std::string_view::npos;
 }
 
-// How many of the objects that follow the first component on the form
-// (lines `from` to `to`, exclusive, headers indented one level) are
-// controls: their own property lines hold a Width or a Height. Every line
-// of the form passes here, so each is told by its first characters: a
-// header has a word at the third, an own property line at the fifth.
-int CountFollowingControls(const LineList& lines, int from, int to) {
-  int count = 0;
-  bool is_control = false;  // of the object being read
-  for (int i = from; i < to; ++i) {
-    std::string_view line = lines.Get(i);
-    if (line.size() < 5 || line[0] != ' ' || line[1] != ' ') continue;
-    if (line[2] != ' ') {
-      if (!HeaderKeyword(line, kLevel1Indent).empty()) {
-        count += is_control;
-        is_control = false;
-      }
-      continue;
-    }
-    if (line[3] != ' ' || line[4] == ' ') continue;
-    std::string_view rest = line.substr(kPropertyIndent.size());
-    is_control = is_control || StartsWith(rest, "Width = ") || StartsWith(rest, "Height = ");
-  }
-  return count + is_control;
-}
-
 // Gives the scratch file `file`, standing at its start, the `bytes` as
 // writing them would, as far as anyone can tell once it is deleted: its
 // length and the room it takes on the disk, so that a full disk or a file
@@ -378,7 +353,6 @@ void ExtractComponent(LineList& lines, JobFields& job) {
   int last = lines.Count() - 1;  // the form's end line
   int first_end = lines.Find(kLevel1End);
   if (first_end < 0 || first_end == last) throw EListError("List index out of bounds");
-  job.FollowingControls = CountFollowingControls(lines, first_end + 1, last);
   if (first_end < last - 1) lines.Put(last, lines.Get(first_end));
   lines.Delete(first_end == last - 1 ? last : first_end);
 }

@@ -16,20 +16,17 @@ class LineList;
 // Reads job.FormFile (job.SourceUnit's ".dfm" when it is empty), writes
 // job.TargetUnit's ".res" (using the file job.TargetUnit as scratch space,
 // deleted on every way out) and fills FormClass, ComponentClass,
-// AncestorClass, IsControl, FollowingControls and LaterFormat. A Lazarus form
+// AncestorClass, IsControl and LaterFormat. A Lazarus form
 // file (IsLazarusFormFile) is read as form text whatever it holds. Reports
 // and aborts when the form holds no component; lets every other failure pass.
 //
 // The resource file is 32-bit when job.ForcedFormat says so or, without it,
-// when job.UsesWindows, job.LaterFormat or job.LazarusUnit is set; else
-// 16-bit. WrittenFormat
-// tells which it was.
+// when job.UsesWindows, job.LaterFormat, job.TextFormFile or job.LazarusUnit
+// is set; else 16-bit. WrittenFormat tells which it was.
 void ConvertForm(JobFields& job);
 
 // The editing part of ConvertForm, on the form text as written by the form
-// text writer: fills the four class fields of `job` and FollowingControls
-// (of the objects that followed the first component on the form, those that
-// store a Width or a Height), and leaves in `lines` the text of the form's
+// text writer: fills the four class fields of `job`, and leaves in `lines` the text of the form's
 // first component as the root, with the components that followed it on the
 // form as its children. The root loses its position lines
 // and most of its font lines; every other line is kept whole.
