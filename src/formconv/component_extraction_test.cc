@@ -20,17 +20,8 @@ namespace {
 using Lines = std::vector<std::string>;
 using testing::FormBuilder;
 
-LineList ListOf(const Lines& lines) {
-  LineList list;
-  for (const auto& line : lines) list.Add(line);
-  return list;
-}
-
-Lines LinesOf(const LineList& list) {
-  Lines lines;
-  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list.Get(i));
-  return lines;
-}
+using testing::LinesOf;
+using testing::ListOf;
 
 // Runs the edit on `text` and returns the edited lines.
 Lines Extract(const Lines& text, JobFields& job) {

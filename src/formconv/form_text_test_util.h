@@ -10,12 +10,28 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/line_list.h"
 #include "formconv/form_text.h"
 #include "platform/exceptions.h"
 #include "platform/memory_stream.h"
 
 namespace navro::testing {
+
+// A line list holding `lines`, and the lines a list holds: for edits of form
+// text compared line by line.
+inline LineList ListOf(const std::vector<std::string>& lines) {
+  LineList list;
+  for (const auto& line : lines) list.Add(line);
+  return list;
+}
+
+inline std::vector<std::string> LinesOf(const LineList& list) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list.Get(i));
+  return lines;
+}
 
 // Bytes from a list of byte values, so that arrays can carry comments.
 inline std::string Bytes(std::initializer_list<int> values) {

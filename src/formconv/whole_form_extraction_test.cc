@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/line_list.h"
+#include "formconv/form_text_test_util.h"
 #include "platform/exceptions.h"
 
 namespace navro {
@@ -13,17 +14,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-LineList ListOf(const Lines& lines) {
-  LineList list;
-  for (const auto& line : lines) list.Add(line);
-  return list;
-}
-
-Lines LinesOf(const LineList& list) {
-  Lines lines;
-  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list.Get(i));
-  return lines;
-}
+using testing::LinesOf;
+using testing::ListOf;
 
 const Lines kButton = {"  object Button1: TButton", "    Left = 8", "    Width = 75", "  end"};
 
