@@ -111,24 +111,17 @@ cat_to() { cat "$1" >cat.out; }
 
 echo "Machine: $(nproc) cores, load average at start $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Generating inputs in $data"
-for size in $form_sizes; do
-  dir=$data/form-${size}M
+# A folder of a form of SIZE megabytes, of the kind the generator's extra
+# words name (none: Delphi 1), with a small unit: make_form_dir PREFIX SIZE [KIND]
+make_form_dir() {
+  local dir=$data/$1-${2}M
   mkdir -p "$dir"
-  "$gen_form" "${size}M" "$dir/unit1.dfm" "$dir/form.txt" | tee -a "$log"
+  "$gen_form" "${2}M" "$dir/unit1.dfm" "$dir/form.txt" "${@:3}" | tee -a "$log"
   "$gen_unit" 1000 "$dir/unit1.pas" >>"$log"
-done
-for size in $later_sizes; do
-  dir=$data/later-${size}M
-  mkdir -p "$dir"
-  "$gen_form" "${size}M" "$dir/unit1.dfm" "$dir/form.txt" later | tee -a "$log"
-  "$gen_unit" 1000 "$dir/unit1.pas" >>"$log"
-done
-for size in $string_sizes; do
-  dir=$data/strings-${size}M
-  mkdir -p "$dir"
-  "$gen_form" "${size}M" "$dir/unit1.dfm" "$dir/form.txt" strings | tee -a "$log"
-  "$gen_unit" 1000 "$dir/unit1.pas" >>"$log"
-done
+}
+for size in $form_sizes; do make_form_dir form "$size"; done
+for size in $later_sizes; do make_form_dir later "$size" later; done
+for size in $string_sizes; do make_form_dir strings "$size" strings; done
 for lines in $unit_sizes; do
   dir=$data/unit-$lines
   mkdir -p "$dir"
