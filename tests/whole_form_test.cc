@@ -350,6 +350,7 @@ TEST_P(WholeFormCorpusTest, ConvertsAndParses) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, WholeFormCorpusTest, ::testing::ValuesIn(testing::CorpusPairIds()),
                          [](const auto& info) { return "pair" + info.param; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WholeFormCorpusTest);
 
 }  // namespace
 }  // namespace navro
