@@ -53,6 +53,16 @@ void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts
 void ObjectResourceToText(Stream& source, std::string& text, size_t& written,
                           FormStreamFacts* facts = nullptr, std::string* source_bytes = nullptr);
 
+// The form stream of the resource whose bytes are `resource`: what follows
+// its header (empty when the header reaches past its end). Throws
+// EInvalidImage as ObjectResourceToText.
+std::string_view FormStreamOf(std::string_view resource);
+
+// The second half of the conversion above: the form stream itself to text,
+// appended to `text`, with `written` as there.
+void FormStreamToText(std::string_view form_stream, std::string& text, size_t& written,
+                      FormStreamFacts* facts = nullptr);
+
 // The rules form text is read by.
 enum class FormTextRules : unsigned char {
   // Every value, object and collection of the later versions' forms besides
@@ -101,6 +111,14 @@ void ObjectTextToResource(Stream& source, Stream& target,
 void ObjectTextToResource(std::string_view text, Stream& target, ResourceFormat format,
                           FormTextRules rules, size_t expected_stream_size = 0,
                           std::string* buffer = nullptr);
+
+// The conversion above without the resource: the form stream of the text
+// held in memory. `root_properties_end`, when given, receives the length of
+// the stream's start up to the end of the root object's properties, the 0
+// that ends them included. Throws as the conversion above, but for
+// EWriteError.
+std::string FormTextToStream(std::string_view text, FormTextRules rules,
+                             size_t* root_properties_end = nullptr);
 
 }  // namespace navro
 

@@ -46,8 +46,14 @@ void AppendCapped(std::string& text, std::string_view piece) {
 
 class FormTextReader {
  public:
-  FormTextReader(FormTextTokenizer& tokens, std::string& out, FormTextRules rules)
-      : tokens_(tokens), out_(out), later_(rules == FormTextRules::kLater) {}
+  // `root_properties_end`, when given, receives where in `out` the root's
+  // properties end, behind the 0 that ends them.
+  FormTextReader(FormTextTokenizer& tokens, std::string& out, FormTextRules rules,
+                 size_t* root_properties_end = nullptr)
+      : tokens_(tokens),
+        out_(out),
+        later_(rules == FormTextRules::kLater),
+        root_properties_end_(root_properties_end) {}
 
   void Run() {
     out_.append(kFormSignature);
@@ -111,6 +117,7 @@ class FormTextReader {
   FormTextTokenizer& tokens_;
   std::string& out_;
   const bool later_;  // the later versions' rules, not Delphi 1's alone
+  size_t* root_properties_end_;
   std::string name_;  // reused for every dotted name
   // The object's names, copied: the tokens that follow may replace the text
   // they were cut from.
@@ -142,6 +149,7 @@ void FormTextReader::ReadObject(int depth) {
   WriteCounted(object_name_);
   while (!AtKeyword("end") && ObjectKeywordFlags() < 0) ReadProperty(depth);
   WriteByte(0);
+  if (depth == 1 && root_properties_end_ != nullptr) *root_properties_end_ = out_.size();
   while (!AtKeyword("end")) ReadObject(depth + 1);
   WriteByte(0);
   // Nothing behind the root object's end is looked at.
@@ -337,17 +345,16 @@ void FormTextReader::WriteInteger(int64_t value) {
 namespace {
 
 // Reads the whole text of `tokens` into a form stream, built in `form_stream`
-// with room set aside for about `expected_size` bytes, and writes its
-// resource to `target`.
-void TokensToResource(FormTextTokenizer& tokens, int64_t expected_size, Stream& target,
-                      ResourceFormat format, FormTextRules rules, std::string& form_stream) {
+// with room set aside for about `expected_size` bytes.
+void TokensToStream(FormTextTokenizer& tokens, int64_t expected_size, FormTextRules rules,
+                    std::string& form_stream, size_t* root_properties_end = nullptr) {
   constexpr int64_t kMaxReserve = int64_t{1} << 30;
   form_stream.clear();
   try {
     form_stream.reserve(static_cast<size_t>(std::clamp<int64_t>(expected_size, 64, kMaxReserve)));
     os::AdviseLargePages(form_stream.data(), form_stream.capacity());
     try {
-      FormTextReader(tokens, form_stream, rules).Run();
+      FormTextReader(tokens, form_stream, rules, root_properties_end).Run();
     } catch (...) {
       // The whole text is read whatever happens, so that a failing read wins
       // over a fault in the text, wherever in the stream it lies.
@@ -360,6 +367,12 @@ void TokensToResource(FormTextTokenizer& tokens, int64_t expected_size, Stream& 
   } catch (const std::length_error&) {
     throw EStreamError("Out of memory while expanding memory stream");
   }
+}
+
+// TokensToStream, and the stream's resource written to `target`.
+void TokensToResource(FormTextTokenizer& tokens, int64_t expected_size, Stream& target,
+                      ResourceFormat format, FormTextRules rules, std::string& form_stream) {
+  TokensToStream(tokens, expected_size, rules, form_stream);
   if (format == ResourceFormat::k32Bit) {
     WriteResource32(target, form_stream);
   } else {
@@ -387,6 +400,15 @@ void ObjectTextToResource(std::string_view text, Stream& target, ResourceFormat 
   std::string form_stream;
   if (buffer != nullptr) form_stream.swap(*buffer);
   TokensToResource(tokens, expected, target, format, rules, form_stream);
+}
+
+std::string FormTextToStream(std::string_view text, FormTextRules rules,
+                             size_t* root_properties_end) {
+  FormTextTokenizer tokens(text, rules);
+  std::string form_stream;
+  TokensToStream(tokens, static_cast<int64_t>(text.size() / 2 + 64), rules, form_stream,
+                 root_properties_end);
+  return form_stream;
 }
 
 }  // namespace navro

@@ -395,9 +395,18 @@ void ObjectResourceToText(Stream& source, std::string& text, size_t& written,
                           FormStreamFacts* facts, std::string* source_bytes) {
   written = text.size();
   std::string data = source.ReadToEnd();
-  size_t offset = ReadResourceHeader(data);
-  std::string_view form_stream;
-  if (offset < data.size()) form_stream = std::string_view(data).substr(offset);
+  FormStreamToText(FormStreamOf(data), text, written, facts);
+  if (source_bytes != nullptr) *source_bytes = std::move(data);
+}
+
+std::string_view FormStreamOf(std::string_view resource) {
+  size_t offset = ReadResourceHeader(resource);
+  return offset < resource.size() ? resource.substr(offset) : std::string_view();
+}
+
+void FormStreamToText(std::string_view form_stream, std::string& text, size_t& written,
+                      FormStreamFacts* facts) {
+  written = text.size();
   // Room for the usual text, which holds two digits for a byte of binary
   // data and lines of a few bytes for most others. Only what is written is
   // ever touched, so a generous guess costs no memory; a text that outgrows
@@ -415,7 +424,6 @@ void ObjectResourceToText(Stream& source, std::string& text, size_t& written,
     facts->later_format = writer.saw_later_content();
     facts->stream_size = form_stream.size();
   }
-  if (source_bytes != nullptr) *source_bytes = std::move(data);
 }
 
 }  // namespace navro
