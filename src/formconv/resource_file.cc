@@ -64,7 +64,11 @@ std::string ResourceName(std::string_view form_stream) {
 }
 
 void WriteResource(Stream& target, std::string_view form_stream) {
-  std::string name = ResourceName(form_stream);
+  WriteResource(target, std::span<const std::string_view>(&form_stream, 1));
+}
+
+void WriteResource(Stream& target, std::span<const std::string_view> pieces) {
+  std::string name = ResourceName(pieces.empty() ? std::string_view() : pieces.front());
   std::string header;
   header.reserve(kResourceHeaderFixedSize + name.size());
   header.push_back(static_cast<char>(kResourceTypeByNumber));
@@ -74,10 +78,16 @@ void WriteResource(Stream& target, std::string_view form_stream) {
   header.push_back('\0');
   header.push_back(static_cast<char>(kResourceMemoryFlags & 0xFF));
   header.push_back(static_cast<char>(kResourceMemoryFlags >> 8));
-  uint32_t size = static_cast<uint32_t>(form_stream.size());
+  uint32_t size = static_cast<uint32_t>(PiecesSize(pieces));
   for (int shift = 0; shift < 32; shift += 8) header.push_back(static_cast<char>(size >> shift));
   target.Write(header);
-  target.Write(form_stream.data(), form_stream.size());
+  for (std::string_view piece : pieces) target.Write(piece.data(), piece.size());
+}
+
+size_t PiecesSize(std::span<const std::string_view> pieces) {
+  size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  return size;
 }
 
 }  // namespace navro

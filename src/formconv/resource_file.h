@@ -5,6 +5,7 @@
 #define FORMCONV_RESOURCE_FILE_H_
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,13 @@ std::string ResourceName(std::string_view form_stream);
 // to `target`. The resource is named by ResourceName.
 // Throws EWriteError "Stream write error" when a write falls short.
 void WriteResource(Stream& target, std::string_view form_stream);
+
+// The same for a form stream given in pieces, written one after the other;
+// the first piece holds the root object's header, which names the resource.
+void WriteResource(Stream& target, std::span<const std::string_view> pieces);
+
+// The length of the form stream made of `pieces`.
+size_t PiecesSize(std::span<const std::string_view> pieces);
 
 }  // namespace navro
 

@@ -129,16 +129,21 @@ std::string_view FormStreamOfResource32(std::string_view file) {
 }
 
 void WriteResource32(Stream& target, std::string_view form_stream) {
+  WriteResource32(target, std::span<const std::string_view>(&form_stream, 1));
+}
+
+void WriteResource32(Stream& target, std::span<const std::string_view> pieces) {
   std::u16string name;
-  for (char c : ResourceName(form_stream)) {
+  for (char c : ResourceName(pieces.empty() ? std::string_view() : pieces.front())) {
     name.push_back(Windows1252ToUtf16(static_cast<uint8_t>(c)));
   }
+  size_t size = PiecesSize(pieces);
   std::string header(reinterpret_cast<const char*>(kEmptyEntry), sizeof(kEmptyEntry));
-  header += FormEntryHeader(static_cast<uint32_t>(form_stream.size()), name);
+  header += FormEntryHeader(static_cast<uint32_t>(size), name);
   target.Write(header);
-  target.Write(form_stream.data(), form_stream.size());
+  for (std::string_view piece : pieces) target.Write(piece.data(), piece.size());
   static const char kZeros[4] = {};
-  target.Write(kZeros, (4 - form_stream.size() % 4) % 4);
+  target.Write(kZeros, (4 - size % 4) % 4);
 }
 
 }  // namespace navro

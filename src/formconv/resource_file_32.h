@@ -4,6 +4,7 @@
 #ifndef FORMCONV_RESOURCE_FILE_32_H_
 #define FORMCONV_RESOURCE_FILE_32_H_
 
+#include <span>
 #include <string_view>
 
 namespace navro {
@@ -16,6 +17,8 @@ class Stream;
 // Windows-1252), then the form stream, padded to a multiple of four bytes.
 // Throws EWriteError "Stream write error" when a write falls short.
 void WriteResource32(Stream& target, std::string_view form_stream);
+// The same for a form stream given in pieces, as WriteResource takes them.
+void WriteResource32(Stream& target, std::span<const std::string_view> pieces);
 
 // True when `data`, the start of a file, begins as a 32-bit resource file
 // does: with the empty entry's sizes (0 and 32) and its type and name, the
