@@ -1,6 +1,8 @@
 #include "formconv/component_extraction.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "common/case_folding.h"
 #include "common/line_list.h"
@@ -9,6 +11,9 @@
 #include "formconv/form_file.h"
 #include "formconv/form_text.h"
 #include "formconv/inherited_form_extraction.h"
+#include "formconv/resource_file.h"
+#include "formconv/resource_file_32.h"
+#include "formconv/untouched_objects.h"
 #include "formconv/whole_form_extraction.h"
 #include "platform/exceptions.h"
 #include "platform/file_stream.h"
@@ -138,15 +143,20 @@ bool IsDroppedProperty(std::string_view name) {
          name.find("Font.") != std::string_view::npos;
 }
 
-// Gives the scratch file `file`, standing at its start, the `bytes` as
-// writing them would, as far as anyone can tell once it is deleted: its
+// Gives the scratch file `file`, standing at its start, `size` bytes as
+// writing the text would, as far as anyone can tell once it is deleted: its
 // length and the room it takes on the disk, so that a full disk or a file
-// size limit fails here as the writes would have failed. The bytes
-// themselves are written only where the file system cannot allocate room
-// alone; nothing reads them back.
-void FillScratchFile(FileStream& file, std::string_view bytes) {
-  if (bytes.empty() || file.ExtendTo(static_cast<int64_t>(bytes.size()))) return;
-  file.Write(bytes.data(), bytes.size());
+// size limit fails here as the writes would have failed. Nothing reads the
+// bytes back, so where the file system cannot allocate room alone, zeros
+// are written in their place.
+void FillScratchFile(FileStream& file, size_t size) {
+  if (size == 0 || file.ExtendTo(static_cast<int64_t>(size))) return;
+  static const char kZeros[64 * 1024] = {};
+  for (size_t left = size; left != 0;) {
+    size_t block = std::min(left, sizeof kZeros);
+    file.Write(kZeros, block);
+    left -= block;
+  }
 }
 
 // The stream slots of one ConvertForm call, used in turn by its two
@@ -164,11 +174,16 @@ class FormConversion {
   explicit FormConversion(const JobFields& job) : job_(job) {}
 
   // The form file, as form text, into `text`; returns what the conversion
-  // learnt of the form stream. A form file that is form text itself is
-  // first read into a form stream, so that the text the edit works on is
-  // always the writer's.
+  // learnt of the form stream, and in `text_size` the text's length. A form
+  // file that is form text itself is first read into a form stream, so that
+  // the text the edit works on is always the writer's. The resource read
+  // stays in `resource`.
   // A Lazarus form file is form text by its name.
-  FormStreamFacts FormToText(std::string& text, std::string& form_file_bytes) {
+  // With `copy_untouched`, a form stream whose untouched objects are found
+  // (FindUntouchedObjects) gets them in `untouched`, and its text is only
+  // counted, not kept.
+  FormStreamFacts FormToText(std::string& text, std::string& resource, bool copy_untouched,
+                             std::optional<UntouchedObjects>& untouched, size_t& text_size) {
     target_.reset();
     const std::string form_file =
         job_.FormFile.empty() ? ChangeFileExt(job_.SourceUnit, ".dfm") : job_.FormFile;
@@ -182,14 +197,24 @@ class FormConversion {
     FormStreamFacts facts;
     size_t written = 0;
     try {
-      ObjectResourceToText(*source_, text, written, &facts, &form_file_bytes);
+      resource = source_->ReadToEnd();
+      std::string_view form_stream = FormStreamOf(resource);
+      if (copy_untouched) untouched = FindUntouchedObjects(form_stream);
+      if (untouched) {
+        // Nothing in it is of the later versions.
+        text_size = untouched->text_size;
+        facts.stream_size = form_stream.size();
+      } else {
+        FormStreamToText(form_stream, text, written, &facts);
+        text_size = text.size();
+      }
     } catch (...) {
       // The text written before the failure would have reached the file,
       // and a write of it that failed would have been reported instead.
-      FillScratchFile(file, std::string_view(text).substr(0, written));
+      FillScratchFile(file, written);
       throw;
     }
-    FillScratchFile(file, text);
+    FillScratchFile(file, text_size);
     facts.form_text = form_text;
     return facts;
   }
@@ -204,17 +229,17 @@ class FormConversion {
   // Where the edited text, `size` bytes, would be written over the scratch
   // file's text, which is cut behind it. A file that cannot be opened so is
   // created anew.
-  void RewriteScratchFile(std::string_view text) {
+  void RewriteScratchFile(size_t size) {
     std::unique_ptr<FileStream> stream;
     try {
       stream = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenWrite);
     } catch (const EFOpenError&) {
       FileStream created(job_.TargetUnit, FileStream::kCreate);
-      FillScratchFile(created, text);
+      FillScratchFile(created, size);
       return;
     }
-    if (stream->Size() < static_cast<int64_t>(text.size())) FillScratchFile(*stream, text);
-    stream->CutAt(static_cast<int64_t>(text.size()));
+    if (stream->Size() < static_cast<int64_t>(size)) FillScratchFile(*stream, size);
+    stream->CutAt(static_cast<int64_t>(size));
   }
 
   // The edited form text into the component's resource file. The text of a
@@ -227,14 +252,44 @@ class FormConversion {
     target_.reset();
     source_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenRead);
     ReleaseSlots release(*this);
-    target_ =
-        std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"), FileStream::kCreate);
-    ObjectTextToResource(text, *target_, job_.WrittenFormat,
-                         job_.LaterFormat ? FormTextRules::kLater : FormTextRules::kDelphi1,
-                         stream_size, &buffer);
+    target_ = CreateResourceFile();
+    ObjectTextToResource(text, *target_, job_.WrittenFormat, TextRules(), stream_size, &buffer);
+  }
+
+  // TextToResource for a text that is the edited text of the outline of
+  // `untouched`: the component's stream is that of `text` up to the end of
+  // the root's properties, then the untouched objects as they stand in the
+  // form stream, then the end of the root's list of components, as the
+  // edited text of the whole form would read.
+  void TextToResource(std::string_view text, const UntouchedObjects& untouched) {
+    target_.reset();
+    source_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenRead);
+    ReleaseSlots release(*this);
+    target_ = CreateResourceFile();
+    size_t head = 0;
+    std::string outline = FormTextToStream(text, TextRules(), &head);
+    const std::string_view pieces[] = {std::string_view(outline).substr(0, head),
+                                       untouched.children, untouched.followers,
+                                       std::string_view(outline).substr(outline.size() - 1)};
+    if (job_.WrittenFormat == ResourceFormat::k32Bit) {
+      WriteResource32(*target_, pieces);
+    } else {
+      WriteResource(*target_, pieces);
+    }
   }
 
  private:
+  // The text of a form that holds nothing of the later versions is read by
+  // Delphi 1's rules alone.
+  FormTextRules TextRules() const {
+    return job_.LaterFormat ? FormTextRules::kLater : FormTextRules::kDelphi1;
+  }
+
+  std::unique_ptr<Stream> CreateResourceFile() const {
+    return std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"),
+                                        FileStream::kCreate);
+  }
+
   struct ReleaseSlots {
     explicit ReleaseSlots(FormConversion& c) : conversion(c) {}
     ~ReleaseSlots() {
@@ -365,9 +420,34 @@ void ConvertForm(JobFields& job) {
   // component's form stream, which are each about as large or smaller.
   std::string spare;
   std::string text;
-  FormStreamFacts facts = conversion.FormToText(text, spare);
+  std::optional<UntouchedObjects> untouched;
+  size_t text_size = 0;
+  FormStreamFacts facts =
+      conversion.FormToText(text, spare, job.AncestorUnit.empty() && !job.WholeForm, untouched,
+                            text_size);
   job.LaterFormat = facts.later_format;
   job.TextFormFile = facts.form_text;
+  if (untouched) {
+    // Only the outline's text is edited; the lines it leaves out are in the
+    // edited text of the whole form as they are in its text.
+    std::string outline_text;
+    size_t written = 0;
+    FormStreamToText(untouched->outline, outline_text, written);
+    size_t left_out = text_size - outline_text.size();
+    std::string edited;
+    {
+      LineList lines;
+      std::string room;
+      conversion.LoadScratchText(lines, std::move(outline_text), room);
+      GatherFormFacts(lines, job);
+      ExtractComponent(lines, job);
+      edited = lines.Text();
+    }
+    conversion.RewriteScratchFile(edited.size() + left_out);
+    job.WrittenFormat = ChooseResourceFormat(job);
+    conversion.TextToResource(edited, *untouched);
+    return;
+  }
   size_t start = 0;  // of the edited text in `text`
   {
     // The list's lines go before the text is read back; the text itself is
@@ -385,7 +465,7 @@ void ConvertForm(JobFields& job) {
     text = lines.TakeText(&start);
   }
   std::string_view edited = std::string_view(text).substr(start);
-  conversion.RewriteScratchFile(edited);
+  conversion.RewriteScratchFile(edited.size());
   job.WrittenFormat = ChooseResourceFormat(job);
   conversion.TextToResource(edited, facts.stream_size, spare);
 }
