@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
       WriteSeed(out / "form_file", name + ".dfm", resource);
       WriteSeed(out / "round_trip", name + ".dfm", resource);
       WriteSeed(out / "form_extraction", name + ".dfm", resource);
+      WriteSeed(out / "untouched_objects", name + ".dfm", resource);
     }
   }
   return 0;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a number of seconds:
-#   fuzz/run_fuzzer.sh form_file|form_text|round_trip|form_extraction|unit_source|extended_number SECONDS
+#   fuzz/run_fuzzer.sh form_file|form_text|round_trip|form_extraction|untouched_objects|unit_source|extended_number SECONDS
 # Builds the fuzz folder first (clang, NAVRO_FUZZ=ON; NAVRO_FUZZ_BUILD names
 # it, default build-fuzz). Seeds: the ones made at build time, and the real
 # form units of the corpus folder when it is there (NAVRO_CORPUS_DIR, default
@@ -10,13 +10,13 @@
 set -euo pipefail
 
 if [[ $# -ne 2 ]]; then
-  echo "usage: $0 form_file|form_text|round_trip|form_extraction|unit_source|extended_number SECONDS" >&2
+  echo "usage: $0 form_file|form_text|round_trip|form_extraction|untouched_objects|unit_source|extended_number SECONDS" >&2
   exit 2
 fi
 target=$1
 seconds=$2
 case "$target" in
-  form_file | round_trip | form_extraction) max_len=16384 dict=form_file.dict ;;
+  form_file | round_trip | form_extraction | untouched_objects) max_len=16384 dict=form_file.dict ;;
   form_text) max_len=8192 dict=form_text.dict ;;
   unit_source) max_len=8192 dict=unit_source.dict ;;
   extended_number) max_len=256 dict=extended_number.dict ;;

@@ -257,20 +257,14 @@ class FormConversion {
   }
 
   // TextToResource for a text that is the edited text of the outline of
-  // `untouched`: the component's stream is that of `text` up to the end of
-  // the root's properties, then the untouched objects as they stand in the
-  // form stream, then the end of the root's list of components, as the
-  // edited text of the whole form would read.
+  // `untouched`: the stream is made of ComponentStreamPieces.
   void TextToResource(std::string_view text, const UntouchedObjects& untouched) {
     target_.reset();
     source_ = std::make_unique<FileStream>(job_.TargetUnit, FileStream::kOpenRead);
     ReleaseSlots release(*this);
     target_ = CreateResourceFile();
-    size_t head = 0;
-    std::string outline = FormTextToStream(text, TextRules(), &head);
-    const std::string_view pieces[] = {std::string_view(outline).substr(0, head),
-                                       untouched.children, untouched.followers,
-                                       std::string_view(outline).substr(outline.size() - 1)};
+    std::string storage;
+    const auto pieces = ComponentStreamPieces(text, TextRules(), untouched, storage);
     if (job_.WrittenFormat == ResourceFormat::k32Bit) {
       WriteResource32(*target_, pieces);
     } else {

@@ -484,4 +484,15 @@ std::optional<UntouchedObjects> FindUntouchedObjects(std::string_view form_strea
   return Walk(form_stream).Run();
 }
 
+std::array<std::string_view, 4> ComponentStreamPieces(std::string_view edited_outline,
+                                                      FormTextRules rules,
+                                                      const UntouchedObjects& untouched,
+                                                      std::string& storage) {
+  size_t head = 0;
+  storage = FormTextToStream(edited_outline, rules, &head);
+  std::string_view stream = storage;
+  return {stream.substr(0, head), untouched.children, untouched.followers,
+          stream.substr(stream.size() - 1)};
+}
+
 }  // namespace navro

@@ -6,9 +6,12 @@
 #ifndef FORMCONV_UNTOUCHED_OBJECTS_H_
 #define FORMCONV_UNTOUCHED_OBJECTS_H_
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "formconv/form_text.h"
 
 namespace navro {
 
@@ -36,6 +39,18 @@ struct UntouchedObjects {
 // in; nothing otherwise (also for a stream the text writer would refuse),
 // and the form goes the way of its whole text.
 std::optional<UntouchedObjects> FindUntouchedObjects(std::string_view form_stream);
+
+// The component's form stream for `edited_outline`, the outline's text as
+// the first-component edit left it, in the order of the stream: the stream
+// that text reads into (by `rules`) up to the end of its root's properties,
+// the first component's own components, the form's later components, and
+// the end of the root's list of components, as the edited text of the whole
+// form would read. The first and the last piece lie in `storage`. Throws as
+// FormTextToStream.
+std::array<std::string_view, 4> ComponentStreamPieces(std::string_view edited_outline,
+                                                      FormTextRules rules,
+                                                      const UntouchedObjects& untouched,
+                                                      std::string& storage);
 
 }  // namespace navro
 
