@@ -43,23 +43,18 @@ struct FormStreamFacts {
 // Text written before a failure may have reached `target`.
 void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts = nullptr);
 
-// The same conversion into memory: appends the form text to `text`. The
-// function above writes its text in blocks; `written` tells how many bytes
-// of `text` it would have written to its target by now, when this returns
-// and also when an exception passes, so that a caller can tell what a file
-// in the target's place would hold. Throws as the function above, but for
-// EWriteError. `source_bytes`, when given, receives the bytes read from
-// `source` once the text is written, for their memory to serve again.
-void ObjectResourceToText(Stream& source, std::string& text, size_t& written,
-                          FormStreamFacts* facts = nullptr, std::string* source_bytes = nullptr);
-
 // The form stream of the resource whose bytes are `resource`: what follows
 // its header (empty when the header reaches past its end). Throws
 // EInvalidImage as ObjectResourceToText.
 std::string_view FormStreamOf(std::string_view resource);
 
-// The second half of the conversion above: the form stream itself to text,
-// appended to `text`, with `written` as there.
+// The conversion above of a form stream held in memory, without its
+// resource: appends the form text to `text`. The function above writes its
+// text in blocks; `written` tells how many bytes of `text` it would have
+// written to its target by now, when this returns and also when an
+// exception passes, so that a caller can tell what a file in the target's
+// place would hold. Throws as the function above, but for EWriteError and
+// EInvalidImage.
 void FormStreamToText(std::string_view form_stream, std::string& text, size_t& written,
                       FormStreamFacts* facts = nullptr);
 

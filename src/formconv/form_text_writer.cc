@@ -380,23 +380,13 @@ void FormTextWriter::WriteSet() {
 
 void ObjectResourceToText(Stream& source, Stream& target, FormStreamFacts* facts) {
   std::string data = source.ReadToEnd();
-  size_t offset = ReadResourceHeader(data);
-  std::string_view form_stream;
-  if (offset < data.size()) form_stream = std::string_view(data).substr(offset);
+  std::string_view form_stream = FormStreamOf(data);
   FormTextWriter writer(form_stream, target);
   writer.Run();
   if (facts != nullptr) {
     facts->later_format = writer.saw_later_content();
     facts->stream_size = form_stream.size();
   }
-}
-
-void ObjectResourceToText(Stream& source, std::string& text, size_t& written,
-                          FormStreamFacts* facts, std::string* source_bytes) {
-  written = text.size();
-  std::string data = source.ReadToEnd();
-  FormStreamToText(FormStreamOf(data), text, written, facts);
-  if (source_bytes != nullptr) *source_bytes = std::move(data);
 }
 
 std::string_view FormStreamOf(std::string_view resource) {
