@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "common/case_folding.h"
 #include "formconv/extended_number.h"
@@ -229,7 +230,9 @@ class Walk {
     found_.outline.append(kFormSignature);
     bool kept = false;
     if (!Object(Role::kForm, 1, &kept)) return {};
-    found_.text_size = text_size_;
+    // A text that no string could hold goes the text's way, which reports it.
+    if (text_size_ > std::numeric_limits<size_t>::max() / 2) return {};
+    found_.text_size = static_cast<size_t>(text_size_);
     return std::move(found_);
   }
 
@@ -278,7 +281,7 @@ class Walk {
   const char* next_;
   const char* end_;
   UntouchedObjects found_;
-  size_t text_size_ = 0;  // of the text so far
+  uint64_t text_size_ = 0;  // of the text so far, which may outgrow a size_t
   // The numbers met last, for the same numbers stand in many places.
   struct KnownNumber {
     std::array<char, kExtendedSize> bytes{};
