@@ -26,12 +26,7 @@ using navro::fuzz::Fail;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The no-component report prints its box; silence the C streams without
-  // touching descriptor 2, on which libFuzzer and the sanitizers report.
-  FILE* null = std::fopen("/dev/null", "w");
-  if (null == nullptr) Fail("cannot open /dev/null");
-  stdout = null;
-  stderr = null;
+  navro::fuzz::SilenceCStreams();  // the reports print their boxes
   return 0;
 }
 

@@ -427,4 +427,11 @@ void Fail(const std::string& what) {
   std::abort();
 }
 
+void SilenceCStreams() {
+  FILE* null = std::fopen("/dev/null", "w");
+  if (null == nullptr) Fail("cannot open /dev/null");
+  stdout = null;
+  stderr = null;
+}
+
 }  // namespace navro::fuzz

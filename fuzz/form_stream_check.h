@@ -46,6 +46,11 @@ StreamVerdict CheckFormResource(std::string_view data);
 // prints `what` to standard error and aborts, so that libFuzzer keeps the input.
 [[noreturn]] void Fail(const std::string& what);
 
+// Points the C streams at /dev/null, for targets whose code prints message
+// boxes, without touching descriptor 2, on which libFuzzer and the
+// sanitizers report.
+void SilenceCStreams();
+
 }  // namespace navro::fuzz
 
 #endif  // FUZZ_FORM_STREAM_CHECK_H_

@@ -63,12 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (::mkdtemp(templ) == nullptr) Fail("cannot make a folder on /dev/shm");
   folder = templ;
   std::atexit(RemoveFolder);
-  // The message boxes print to the standard streams; silence them without
-  // touching descriptor 2, on which libFuzzer and the sanitizers report.
-  FILE* null = std::fopen("/dev/null", "w");
-  if (null == nullptr) Fail("cannot open /dev/null");
-  stdout = null;
-  stderr = null;
+  navro::fuzz::SilenceCStreams();  // the reports print their boxes
   return 0;
 }
 

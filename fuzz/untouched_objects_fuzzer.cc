@@ -91,12 +91,7 @@ std::string Outcome(Write write) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The edit's reports print their box; silence the C streams without
-  // touching descriptor 2, on which libFuzzer and the sanitizers report.
-  FILE* null = std::fopen("/dev/null", "w");
-  if (null == nullptr) Fail("cannot open /dev/null");
-  stdout = null;
-  stderr = null;
+  navro::fuzz::SilenceCStreams();  // the reports print their boxes
   return 0;
 }
 
