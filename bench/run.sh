@@ -332,6 +332,7 @@ for size in $form_sizes; do
   cd "$data/form-${size}M"
   floor=$(awk -v a="${t[$size,cat_dfm]}" -v b="${t[$size,cat_txt]}" 'BEGIN { printf "%.1f", a + b }')
   t[$size,floor]=$floor
+  t[$size,text_mb]=$(mb form.txt)
   t[$size,peak_bar]=$(awk -v l="${t[$size,largest]}" 'BEGIN { printf "%.1f", 3 * l + 16 }')
   printf '%-6s %8s %8s %10s %9s %9s %10s %9s %9s\n' "${size}MB" "$(mb unit1.dfm)" "$(mb form.txt)" \
     "${t[$size,run]}" "${t[$size,cat_dfm]}" "${t[$size,cat_txt]}" \
@@ -373,6 +374,8 @@ if [[ -n $string_sizes ]]; then
     cd "$data/strings-${size}M"
     floor=$(awk -v a="${t[strings$size,cat_dfm]}" -v b="${t[strings$size,cat_txt]}" \
       'BEGIN { printf "%.1f", a + b }')
+    t[strings$size,floor]=$floor
+    t[strings$size,text_mb]=$(mb form.txt)
     t[strings$size,peak_bar]=$(awk -v l="${t[strings$size,largest]}" 'BEGIN { printf "%.1f", 3 * l + 16 }')
     printf '%-6s %8s %8s %10s %9s %9s %10s %9s %9s\n' "${size}MB" "$(mb unit1.dfm)" \
       "$(mb form.txt)" "${t[strings$size,run]}" "${t[strings$size,cat_dfm]}" \
@@ -417,8 +420,18 @@ for dir in r2t t2r; do
   bar "navro-form $dir 64 MB / navro's conversion (file streams)" \
     "$(ratio "${t[64,form,$dir]:-n/a}" "${t[64,navro,$dir,file]:-n/a}")" "<=" 1.15
 done
-bar "whole run 64 MB form / (cat form file + cat text)" \
-  "$(ratio "${t[64,run]:-n/a}" "${t[64,floor]:-n/a}")" "<=" 8
+for size in 16 64; do
+  bar "whole run ${size} MB form / (cat form file + cat text)" \
+    "$(ratio "${t[$size,run]:-n/a}" "${t[$size,floor]:-n/a}")" "<=" 2
+  bar "peak memory, run on the ${size} MB form / its text" \
+    "$(ratio "${t[$size,peak]:-n/a}" "${t[$size,text_mb]:-n/a}")" "<=" 2
+done
+for size in $string_sizes; do
+  bar "whole run string-heavy ${size} MB form / (cat form file + cat text)" \
+    "$(ratio "${t[strings$size,run]:-n/a}" "${t[strings$size,floor]:-n/a}")" "<=" 2
+  bar "peak memory, run on the string-heavy ${size} MB form / its text" \
+    "$(ratio "${t[strings$size,peak]:-n/a}" "${t[strings$size,text_mb]:-n/a}")" "<=" 2
+done
 bar "whole run 1M-line unit / 100k-line unit" \
   "$(ratio "${t[1000000,run]:-n/a}" "${t[100000,run]:-n/a}")" "<=" 12
 bar "whole run 64 MB form / 4 MB form" "$(ratio "${t[64,run]:-n/a}" "${t[4,run]:-n/a}")" "<=" 20

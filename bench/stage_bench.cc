@@ -211,7 +211,10 @@ void LineCounts(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ResourceToText)->Apply(FormSizes);
 BENCHMARK(BM_TextToResource)->Apply(FormSizes);
 BENCHMARK(BM_TextToResourceDelphi1)->Apply(FormSizes);
-BENCHMARK(BM_ExtractComponent)->Apply(FormSizes);
+// The edit touches the first component's lines alone, far fewer than the
+// copy of the whole list that each iteration needs beforehand (untimed):
+// left to choose, the library would run the copy tens of thousands of times.
+BENCHMARK(BM_ExtractComponent)->Apply(FormSizes)->Iterations(20);
 BENCHMARK(BM_LineListLoadFromFile)->Apply(FormSizes);
 BENCHMARK(BM_LineListSaveToFile)->Apply(FormSizes);
 BENCHMARK(BM_LineListDeleteInsertAtOneIndex)->Apply(LineCounts);
