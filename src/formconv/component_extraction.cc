@@ -273,12 +273,12 @@ class FormConversion {
   }
 
  private:
-  // The text of a form that holds nothing of the later versions is read by
-  // Delphi 1's rules alone.
+  // The rules the edited text is read by (see TextToResource).
   FormTextRules TextRules() const {
     return job_.LaterFormat ? FormTextRules::kLater : FormTextRules::kDelphi1;
   }
 
+  // The component's resource file, created or emptied.
   std::unique_ptr<Stream> CreateResourceFile() const {
     return std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"),
                                         FileStream::kCreate);
