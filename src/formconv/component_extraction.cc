@@ -278,7 +278,7 @@ class FormConversion {
     return job_.LaterFormat ? FormTextRules::kLater : FormTextRules::kDelphi1;
   }
 
-  // The component's resource file, created or emptied.
+  // The component's resource file, a new file in its name's place.
   std::unique_ptr<Stream> CreateResourceFile() const {
     return std::make_unique<FileStream>(ChangeFileExt(job_.TargetUnit, ".res"),
                                         FileStream::kCreate);
