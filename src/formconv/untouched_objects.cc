@@ -268,7 +268,8 @@ class Walk {
   // An object at `depth` (the root at 1), its header line indented by two
   // blanks a level. `kept_inside` is set when the outline keeps a property
   // of the object or of an object inside it.
-  bool Object(Role role, int depth, bool* kept);
+  bool Object(Role role, int depth, bool* kept_inside);
+  // The object's properties; `kept` is set when the outline keeps one.
   bool Properties(Role role, int depth, bool* kept);
   // A value whose line is indented by `indent` blanks.
   bool Value(uint8_t tag, int depth, size_t indent, bool untouched);
