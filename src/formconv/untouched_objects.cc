@@ -6,6 +6,11 @@
 // and the review could take for a keyword (an object's header, its end) is
 // refused too, so that leaving its lines out of the outline cannot change
 // what those scans see.
+// In the form's and the first component's own properties, which go through
+// their text whatever they hold, every name and every identifier must still
+// be one the text carries as it is: one that is not could end the root's
+// text early or run on into the lines behind it, which the outline's text
+// does not have.
 #include "formconv/untouched_objects.h"
 
 #include <array>
@@ -271,7 +276,9 @@ class Walk {
   bool Object(Role role, int depth, bool* kept_inside);
   // The object's properties; `kept` is set when the outline keeps one.
   bool Properties(Role role, int depth, bool* kept);
-  // A value whose line is indented by `indent` blanks.
+  // A value whose line is indented by `indent` blanks. One `untouched`
+  // must also read back to its very bytes: an integer in its narrowest tag,
+  // an extended number that survives its text.
   bool Value(uint8_t tag, int depth, size_t indent, bool untouched);
   // The property of an untouched object that the outline keeps.
   static bool Kept(Role role, std::string_view name);
@@ -326,9 +333,7 @@ bool Walk::Object(Role role, int depth, bool* kept_inside) {
   const char* header = next_;
   std::string_view class_name, object_name;
   if (!Counted(&class_name) || !Counted(&object_name)) return false;
-  bool untouched = role != Role::kForm && role != Role::kFirst;
-  if (untouched && (!IsPlainName(class_name) ||
-                    (!object_name.empty() && !IsPlainName(object_name)))) {
+  if (!IsPlainName(class_name) || (!object_name.empty() && !IsPlainName(object_name))) {
     return false;
   }
   // "object Name: TClass", the names cut as the writer cuts them, or
@@ -382,7 +387,7 @@ bool Walk::Properties(Role role, int depth, bool* kept) {
     std::string_view name;
     uint8_t tag;
     if (!Take(length, &name) || !Byte(&tag)) return false;
-    if (untouched && !IsPlainPropertyName(name)) return false;
+    if (!IsPlainPropertyName(name)) return false;
     // "Name = value"
     text_size_ += indent + name.size() + 3 + kLineEnd;
     if (!Value(tag, depth, indent, untouched)) return false;
@@ -450,8 +455,7 @@ bool Walk::Value(uint8_t tag, int depth, size_t indent, bool untouched) {
       // an object's end.
       if (!Counted(&bytes)) return false;
       text_size_ += bytes.size();
-      return !untouched || (IsDottedSymbol(bytes) && bytes != "True" && bytes != "False" &&
-                            !IsKeyword(bytes));
+      return IsDottedSymbol(bytes) && bytes != "True" && bytes != "False" && !IsKeyword(bytes);
     case kTagFalse:
       text_size_ += std::string_view("False").size();
       return true;
@@ -473,7 +477,7 @@ bool Walk::Value(uint8_t tag, int depth, size_t indent, bool untouched) {
       for (bool first = true;; first = false) {
         if (!Counted(&bytes)) return false;
         if (bytes.empty()) return true;
-        if (untouched && !IsSymbol(bytes)) return false;
+        if (!IsSymbol(bytes)) return false;
         text_size_ += bytes.size() + (first ? 0 : 2);
       }
     default:
