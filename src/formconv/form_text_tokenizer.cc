@@ -377,4 +377,23 @@ void FormTextTokenizer::ReadBinary(std::string& out) {
   }
 }
 
+bool IsSymbolToken(std::string_view text) {
+  if (text.empty() || !Has(text[0], kSymbolStart)) return false;
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (!Has(text[i], kSymbolPart)) return false;
+  }
+  return true;
+}
+
+// As Next scans a number: "-" or a digit, digits, and then characters of
+// a float's text, of which there must be one for a float.
+bool IsFloatToken(std::string_view text) {
+  if (text.empty() || (text[0] != '-' && !Has(text[0], kDigit))) return false;
+  size_t i = 1;
+  while (i < text.size() && Has(text[i], kDigit)) ++i;
+  if (i == text.size()) return false;
+  while (i < text.size() && Has(text[i], kFloatPart)) ++i;
+  return i == text.size();
+}
+
 }  // namespace navro

@@ -123,6 +123,13 @@ class FormTextTokenizer {
   int current_string_ = 0;
 };
 
+// Whether `text`, whole, is what the tokenizer reads as one symbol token.
+bool IsSymbolToken(std::string_view text);
+
+// Whether `text`, whole, is what the tokenizer reads as one floating-point
+// number token by Delphi 1's rules (no type letter), and not as an integer.
+bool IsFloatToken(std::string_view text);
+
 }  // namespace navro
 
 #endif  // FORMCONV_FORM_TEXT_TOKENIZER_H_

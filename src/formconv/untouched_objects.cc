@@ -21,6 +21,7 @@
 #include "common/case_folding.h"
 #include "formconv/extended_number.h"
 #include "formconv/form_format.h"
+#include "formconv/form_text_tokenizer.h"
 #include "platform/exceptions.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -47,49 +48,16 @@ constexpr int kDeepest = kMaxNesting - 2;
 // bytes to a line.
 constexpr size_t kBytesPerHexLine = 32;
 
-enum : uint8_t { kSymbolStart = 1, kSymbolPart = 2, kNamePart = 4, kFullStop = 8 };
-
-constexpr std::array<uint8_t, 256> MakeSymbolClasses() {
-  std::array<uint8_t, 256> classes{};
-  for (int c = 0; c < 26; ++c) {
-    classes['A' + c] = classes['a' + c] = kSymbolStart | kSymbolPart | kNamePart;
-  }
-  classes['_'] = kSymbolStart | kSymbolPart | kNamePart;
-  for (int c = '0'; c <= '9'; ++c) classes[c] = kSymbolPart | kNamePart;
-  classes['.'] = kNamePart | kFullStop;
-  return classes;
-}
-constexpr std::array<uint8_t, 256> kSymbolClasses = MakeSymbolClasses();
-
-uint8_t ClassOf(char c) { return kSymbolClasses[static_cast<uint8_t>(c)]; }
-
-// A symbol as the text's tokenizer reads one: a letter or "_", then
-// letters, digits and "_", in ASCII.
-bool IsSymbol(std::string_view s) {
-  if (s.empty() || (ClassOf(s[0]) & kSymbolStart) == 0) return false;
-  for (size_t i = 1; i < s.size(); ++i) {
-    if ((ClassOf(s[i]) & kSymbolPart) == 0) return false;
-  }
-  return true;
-}
-
-// Symbols joined by single full stops. Most names have no full stop and
-// are told by their characters alone.
+// Symbols joined by single full stops, as the text reader reads a dotted
+// name.
 bool IsDottedSymbol(std::string_view s) {
-  if (s.empty() || (ClassOf(s[0]) & kSymbolStart) == 0) return false;
-  uint8_t every = kNamePart, some = 0;
-  for (char c : s) {
-    every &= ClassOf(c);
-    some |= ClassOf(c);
+  size_t start = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '.') continue;
+    if (!IsSymbolToken(s.substr(start, i - start))) return false;
+    start = i + 1;
   }
-  if ((every & kNamePart) == 0) return false;
-  if ((some & kFullStop) == 0) return true;
-  for (size_t i = 1; i < s.size(); ++i) {
-    if (s[i] == '.' && (i + 1 == s.size() || (ClassOf(s[i + 1]) & kSymbolStart) == 0)) {
-      return false;
-    }
-  }
-  return true;
+  return IsSymbolToken(s.substr(start));
 }
 
 // The words that begin or end an object or an item in the text, in any
@@ -114,7 +82,7 @@ bool IsKeyword(std::string_view s) {
 
 // A class or an object's name that the text carries as it is.
 bool IsPlainName(std::string_view name) {
-  return name.size() <= kMaxNameLength && IsSymbol(name) && !IsKeyword(name);
+  return name.size() <= kMaxNameLength && IsSymbolToken(name) && !IsKeyword(name);
 }
 
 // A property's name that the text carries as it is and that no line-wise
@@ -130,20 +98,9 @@ bool IsPlainPropertyName(std::string_view name) {
 // An extended number whose text the tokenizer takes as one floating-point
 // number (never an integer) and that reads back to the same ten bytes.
 bool ExtendedReadsBack(const uint8_t (&bytes)[kExtendedSize], const std::string& text) {
-  size_t digits_from = !text.empty() && text[0] == '-' ? 1 : 0;
-  if (text.size() <= digits_from || text.size() > kMaxCountedLength ||
-      text[digits_from] < '0' || text[digits_from] > '9') {
-    return false;
-  }
-  bool float_part = false;
-  for (size_t i = digits_from + 1; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= '0' && c <= '9') continue;
-    if (c != '+' && c != '-' && c != '.' && c != 'E' && c != 'e') return false;
-    float_part = true;
-  }
   uint8_t back[kExtendedSize];
-  return float_part && TextToExtended(text, back) && std::memcmp(back, bytes, kExtendedSize) == 0;
+  return text.size() <= kMaxCountedLength && IsFloatToken(text) && TextToExtended(text, back) &&
+         std::memcmp(back, bytes, kExtendedSize) == 0;
 }
 
 // The digits of `value` in decimal, with its minus sign.
@@ -477,7 +434,7 @@ bool Walk::Value(uint8_t tag, int depth, size_t indent, bool untouched) {
       for (bool first = true;; first = false) {
         if (!Counted(&bytes)) return false;
         if (bytes.empty()) return true;
-        if (!IsSymbol(bytes)) return false;
+        if (!IsSymbolToken(bytes)) return false;
         text_size_ += bytes.size() + (first ? 0 : 2);
       }
     default:
