@@ -27,10 +27,9 @@ namespace {
 using navro::fuzz::Fail;
 
 // What the edit of one text ended in: the report (EAbort), a text without
-// the lines the layout guarantees (EListError), or the edited text's length.
+// the lines the layout guarantees (EListError), or the edited text.
 struct Edit {
   std::string stop;
-  size_t edited_size = 0;
   std::string edited;
 };
 
@@ -49,7 +48,6 @@ Edit RunEdit(const std::string& text, navro::JobFields& job) {
     return edit;
   }
   edit.edited = lines.Text();
-  edit.edited_size = edit.edited.size();
   return edit;
 }
 
@@ -137,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!SameFacts(whole_job.Facts, outline_job.Facts)) Fail("the review's facts differ");
   if (!whole.stop.empty()) return 0;
-  if (whole.edited_size != outline.edited_size + (text.size() - outline_text.size())) {
+  if (whole.edited.size() != outline.edited.size() + (text.size() - outline_text.size())) {
     Fail("the edited texts' lengths differ");
   }
 

@@ -201,9 +201,7 @@ class FormConversion {
       std::string_view form_stream = FormStreamOf(resource);
       if (copy_untouched) untouched = FindUntouchedObjects(form_stream);
       if (untouched) {
-        // Nothing in it is of the later versions.
-        text_size = untouched->text_size;
-        facts.stream_size = form_stream.size();
+        text_size = untouched->text_size;  // nothing in it is of the later versions
       } else {
         FormStreamToText(form_stream, text, written, &facts);
         text_size = text.size();
